@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+for preset in release asan; do
+  echo "== $preset build"
+  bash scripts/build.sh "$preset"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done
