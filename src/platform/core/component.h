@@ -1,0 +1,98 @@
+#pragma once
+// Components: the game's behaviours. Fields are public and filled in by scene code; the World
+// calls the lifecycle methods in the frame order documented in DESIGN.md.
+#include <string>
+#include <string_view>
+
+#include "platform/core/method_table.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace carcity {
+
+class GameObject;
+class Transform;
+class World;
+class Collision;
+class Collider;
+
+// Put in the public part of every component class; define T::MethodsOf() in its .cpp when it
+// has methods callable by name (see CARCITY_METHODS), otherwise use CARCITY_COMPONENT_NO_METHODS.
+#define CARCITY_COMPONENT(T)                                                        \
+ public:                                                                            \
+  static constexpr std::string_view kTypeName = #T;                                 \
+  std::string_view typeName() const override { return kTypeName; }                  \
+  const ::carcity::MethodTable& methods() const override { return T::MethodsOf(); } \
+  static const ::carcity::MethodTable& MethodsOf();
+
+#define CARCITY_COMPONENT_NO_METHODS(T)                                             \
+ public:                                                                            \
+  static constexpr std::string_view kTypeName = #T;                                 \
+  std::string_view typeName() const override { return kTypeName; }
+
+// CARCITY_METHODS(CarSelector, .Add("Next", &CarSelector::Next).Add(...))
+#define CARCITY_METHODS(T, ...)                                                 \
+  const ::carcity::MethodTable& T::MethodsOf() {                                \
+    static const ::carcity::MethodTable table =                                 \
+        ::carcity::MethodTable::Builder<T>() __VA_ARGS__.Build();               \
+    return table;                                                               \
+  }
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  virtual std::string_view typeName() const { return "Component"; }
+  virtual const MethodTable& methods() const { return MethodTable::Empty(); }
+
+  // Lifecycle, called by the World.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  World& world() const { return *world_; }
+  const std::string& name() const;
+
+  // Behaviour switch; a disabled component gets no Update and no OnEnable.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  // Calls a method of this component by name; false when the class has none of that name or the
+  // argument does not fit (one log line says which).
+  bool CallMethod(std::string_view method, const MethodArg& arg = {});
+
+  // Routines belong to this component: they stop when it is destroyed or its object deactivated.
+  RoutineId StartCoroutine(Routine r);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Delayed and repeating calls by method name.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float rate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking(std::string_view method) const;
+
+  // Internal state used by the World.
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;
+  bool destroyed_ = false;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  World* world_ = nullptr;
+  bool enabled_ = true;
+};
+
+}  // namespace carcity

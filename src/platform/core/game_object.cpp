@@ -1,0 +1,67 @@
+#include "platform/core/game_object.h"
+
+#include "platform/core/world.h"
+
+namespace carcity {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
+  auto t = std::make_unique<Transform>();
+  transform_ = t.get();
+  Attach(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (!t->gameObject()->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  c->gameObject_ = this;
+  c->world_ = world_;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  world_->ComponentAttached(raw);
+}
+
+static void CollectSubtree(GameObject* go, std::vector<std::pair<GameObject*, bool>>& out) {
+  out.emplace_back(go, go->activeInHierarchy());
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on || destroyed_) return;
+  std::vector<std::pair<GameObject*, bool>> before;
+  CollectSubtree(this, before);
+  activeSelf_ = on;
+  for (auto& [go, was] : before) {
+    bool now = go->activeInHierarchy();
+    if (now == was) continue;
+    // Iterate by index: a callback may add components to its own object.
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (c->destroyed_) continue;
+      if (now)
+        world_->ActivateComponent(c);
+      else
+        world_->DeactivateComponent(c);
+    }
+  }
+}
+
+void GameObject::HierarchyChanged() {}
+
+bool GameObject::SendMessage(std::string_view method, const MethodArg& arg) {
+  bool any = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_ || !c->methods().Has(method)) continue;
+    any = true;
+    c->CallMethod(method, arg);
+  }
+  return any;
+}
+
+}  // namespace carcity

@@ -1,0 +1,590 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+namespace carcity {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-5;  // absorbs float dt sums when comparing wake times
+}
+
+World::World(uint64_t seed) : random_(seed) {
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  active_ = std::make_unique<Scene>("Untitled", -1);
+}
+
+World::~World() {
+  // Objects go first (their OnDestroy may still use the World), then routines.
+  std::vector<GameObject*> roots = RootObjects();
+  for (GameObject* go : roots) DestroyNow(go);
+  for (auto& e : routines_)
+    if (e.handle) e.handle.destroy();
+}
+
+void World::LogException(const Component* c, const char* what, const char* msg) {
+  std::string line = "Exception in ";
+  line += c ? std::string(c->typeName()) : std::string("World");
+  line += " ";
+  line += what;
+  if (c && c->gameObject()) line += " on " + c->gameObject()->name;
+  line += ": ";
+  line += msg;
+  log_.Write(line);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = go.get();
+  raw->scene_ = parent ? parent->gameObject()->scene_ : (building_ ? building_ : active_.get());
+  objects_.push_back(std::move(go));
+  if (parent) raw->transform()->SetParent(parent, false);
+  return raw;
+}
+
+void World::ComponentAttached(Component* c) {
+  components_.push_back(c);
+  if (batchDepth_ > 0)
+    pendingAwake_.push_back(c);
+  else if (c->gameObject()->activeInHierarchy())
+    ActivateComponent(c);
+}
+
+void World::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  std::vector<Component*> pending;
+  pending.swap(pendingAwake_);
+  // Awake for all first, then OnEnable, as a loaded scene does.
+  for (Component* c : pending) {
+    if (c->destroyed_ || c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
+    c->awoken_ = true;
+    Guard(c, "Awake", [&] { c->Awake(); });
+  }
+  for (Component* c : pending)
+    if (!c->destroyed_ && c->awoken_ && c->gameObject()->activeInHierarchy()) ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component* c) {
+  if (batchDepth_ > 0 && !c->awoken_) {
+    pendingAwake_.push_back(c);
+    return;
+  }
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Guard(c, "Awake", [&] { c->Awake(); });
+  }
+  if (c->enabled() && !c->onEnableCalled_ && !c->destroyed_) {
+    c->onEnableCalled_ = true;
+    Guard(c, "OnEnable", [&] { c->OnEnable(); });
+  }
+}
+
+void World::DeactivateComponent(Component* c) {
+  if (c->onEnableCalled_) {
+    c->onEnableCalled_ = false;
+    Guard(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+  StopRoutinesOf(c);
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
+  BeginBatch();
+  GameObject* go = nullptr;
+  try {
+    go = prefab.build(*this);
+  } catch (const std::exception& e) {
+    LogException(nullptr, ("building " + prefab.name).c_str(), e.what());
+  }
+  if (go && parent) go->transform()->SetParent(parent, false);
+  EndBatch();
+  return go;
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  BeginBatch();
+  GameObject* go = nullptr;
+  try {
+    go = prefab.build(*this);
+  } catch (const std::exception& e) {
+    LogException(nullptr, ("building " + prefab.name).c_str(), e.what());
+  }
+  if (go) {
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetPositionAndRotation(position, rotation);
+  }
+  EndBatch();
+  return go;
+}
+
+GameObject* World::Instantiate(std::string_view path, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  auto prefab = resources_.LoadPrefab(path);
+  if (!prefab) {
+    log_.Write("No template named " + std::string(path));
+    return nullptr;
+  }
+  return Instantiate(*prefab, position, rotation, parent);
+}
+
+static void MarkSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* c : go->transform()->children()) MarkSubtree(c->gameObject(), out);
+}
+
+void World::Destroy(GameObject* go, float delay) {
+  if (!go || go->destroyed_) return;
+  if (delay > 0) {
+    delayedDestroy_.emplace_back(time_.time + delay, Ref<GameObject>(go));
+    return;
+  }
+  std::vector<GameObject*> sub;
+  MarkSubtree(go, sub);
+  for (GameObject* g : sub) g->destroyed_ = true;
+  destroyPending_ = true;
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyed_ || c == c->gameObject()->transform()) return;
+  DeactivateComponent(c);
+  if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+  c->destroyed_ = true;
+  CancelInvokes(c, {});
+  destroyPending_ = true;
+}
+
+void World::DestroyImmediate(GameObject* go) {
+  if (go) DestroyNow(go);
+}
+
+void World::DestroyNow(GameObject* go) {
+  std::vector<GameObject*> sub;
+  MarkSubtree(go, sub);
+  for (GameObject* g : sub) {
+    g->destroyed_ = true;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyed_) continue;
+      DeactivateComponent(c);
+      if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+      c->destroyed_ = true;
+      CancelInvokes(c, {});
+    }
+  }
+  go->transform()->SetParent(nullptr, false);
+  // Children first, so no object outlives its parent's removal.
+  for (auto it = sub.rbegin(); it != sub.rend(); ++it) {
+    GameObject* g = *it;
+    for (auto& c : g->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
+    if (pos != objects_.end()) objects_.erase(pos);
+  }
+}
+
+void World::DestroyMarked() {
+  for (auto& [when, ref] : delayedDestroy_)
+    if (ref && time_.time + kTimeEpsilon >= when) Destroy(ref.get());
+  std::erase_if(delayedDestroy_, [&](auto& d) { return !d.second || d.second->destroyed(); });
+
+  if (!destroyPending_) return;
+  destroyPending_ = false;
+  std::vector<GameObject*> roots;
+  for (auto& go : objects_) {
+    if (!go->destroyed_) continue;
+    Transform* p = go->transform()->parent();
+    if (!p || !p->gameObject()->destroyed_) roots.push_back(go.get());
+  }
+  for (GameObject* go : roots) DestroyNow(go);
+  // Components destroyed on their own (World::Destroy(Component*)).
+  for (auto& go : objects_) {
+    auto& cs = go->components_;
+    for (auto& c : cs)
+      if (c->destroyed_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::erase_if(cs, [](auto& c) { return c->destroyed_; });
+  }
+  std::erase(components_, nullptr);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  Transform* root = go->transform()->root();
+  std::vector<GameObject*> sub;
+  MarkSubtree(root->gameObject(), sub);
+  for (GameObject* g : sub) g->scene_ = persistent_.get();
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->transform()->parent()) out.push_back(go.get());
+  return out;
+}
+
+// ---------------------------------------------------------------- finding
+
+GameObject* World::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& go : objects_) {
+    if (go->destroyed_ || !go->activeInHierarchy()) continue;
+    if (slash == std::string_view::npos) {
+      if (go->name == first) return go.get();
+    } else if (!go->transform()->parent() && go->name == first) {
+      if (Transform* t = go->transform()->Find(path.substr(slash + 1));
+          t && t->gameObject()->activeInHierarchy())
+        return t->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& go : objects_)
+    if (!go->destroyed_ && go->tag == tag && go->activeInHierarchy()) return go.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->destroyed_ && go->tag == tag && go->activeInHierarchy()) out.push_back(go.get());
+  return out;
+}
+
+Component* World::FindComponentByTypeName(std::string_view typeName) const {
+  for (Component* c : components_)
+    if (c && c->typeName() == typeName && c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  registry_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+int World::IndexOfScene(std::string_view name) const {
+  for (auto& [i, e] : registry_)
+    if (e.name == name) return i;
+  return -1;
+}
+
+std::string World::SceneNameByIndex(int buildIndex) const {
+  auto it = registry_.find(buildIndex);
+  return it == registry_.end() ? std::string() : it->second.name;
+}
+
+bool World::Queue(int buildIndex, std::shared_ptr<AsyncOperation> op) {
+  if (!registry_.count(buildIndex)) {
+    log_.Write("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+    return false;
+  }
+  pending_ = PendingLoad{buildIndex, std::move(op)};
+  return true;
+}
+
+bool World::LoadScene(std::string_view name) {
+  int i = IndexOfScene(name);
+  if (i < 0) {
+    log_.Write("Scene '" + std::string(name) + "' is not in the build");
+    return false;
+  }
+  return Queue(i, nullptr);
+}
+
+bool World::LoadScene(int buildIndex) { return Queue(buildIndex, nullptr); }
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string_view name) {
+  int i = IndexOfScene(name);
+  if (i < 0) {
+    log_.Write("Scene '" + std::string(name) + "' is not in the build");
+    return nullptr;
+  }
+  return LoadSceneAsync(i);
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!Queue(buildIndex, op)) return nullptr;
+  return op;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+  int i = IndexOfScene(name);
+  if (i < 0) {
+    log_.Write("Scene '" + std::string(name) + "' is not in the build");
+    return false;
+  }
+  SwitchScene(i);
+  return true;
+}
+
+void World::SwitchScene(int buildIndex) {
+  auto& entry = registry_.at(buildIndex);
+  if (active_) {
+    for (System* s : systems_) s->SceneUnloading(*this, *active_);
+    std::vector<GameObject*> doomed;
+    for (auto& go : objects_)
+      if (go->scene_ == active_.get() && !go->transform()->parent()) doomed.push_back(go.get());
+    for (GameObject* go : doomed) DestroyNow(go);
+    std::erase(components_, nullptr);
+  }
+  active_ = std::make_unique<Scene>(entry.name, buildIndex);
+  building_ = active_.get();
+  BeginBatch();
+  try {
+    entry.builder(*this, *active_);
+  } catch (const std::exception& e) {
+    LogException(nullptr, ("building scene " + entry.name).c_str(), e.what());
+  }
+  building_ = nullptr;
+  EndBatch();
+}
+
+// ---------------------------------------------------------------- routines and invokes
+
+RoutineId World::StartRoutine(Component* owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return {};
+  if (!owner->gameObject()->activeInHierarchy() || owner->destroyed_) {
+    log_.Write("Routine could not be started on " + owner->gameObject()->name +
+               ": the object is inactive");
+    h.destroy();
+    return {};
+  }
+  RoutineEntry e{nextRoutineId_++, Ref<Component>(owner), h, 0, time_.frameCount};
+  routines_.push_back(std::move(e));
+  RoutineId id{routines_.back().id};
+  // Runs at once up to its first wait, like a plain call.
+  Resume(routines_.back());
+  return id;
+}
+
+void World::Resume(RoutineEntry& entry) {
+  Routine::Handle h = entry.handle;
+  uint64_t id = entry.id;
+  Component* owner = entry.owner.get();
+  h.resume();  // may push new routines and invalidate `entry`
+  auto& p = h.promise();
+  if (p.error) {
+    try {
+      std::rethrow_exception(p.error);
+    } catch (const std::exception& e) {
+      LogException(owner, "routine", e.what());
+    } catch (...) {
+      LogException(owner, "routine", "unknown exception");
+    }
+    p.error = nullptr;
+  }
+  for (auto& e : routines_) {
+    if (e.id != id) continue;
+    e.startedFrame = time_.frameCount;
+    if (p.kind == WaitKind::Seconds) e.wakeTime = time_.time + p.amount;
+    if (p.kind == WaitKind::RealSeconds) e.wakeTime = time_.unscaledTime + p.amount;
+    break;
+  }
+}
+
+void World::ResumeRoutines(WaitKind phase) {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    RoutineEntry& e = routines_[i];
+    if (!e.handle) continue;
+    Component* owner = e.owner.get();
+    if (!owner || owner->destroyed_ || !owner->gameObject()->activeInHierarchy()) {
+      e.handle.destroy();
+      e.handle = {};
+      continue;
+    }
+    auto& p = e.handle.promise();
+    bool due = false;
+    switch (p.kind) {
+      case WaitKind::NextFrame:
+        due = phase == WaitKind::NextFrame && e.startedFrame < time_.frameCount;
+        break;
+      case WaitKind::Seconds:
+        due = phase == WaitKind::NextFrame && time_.time + kTimeEpsilon >= e.wakeTime &&
+              e.startedFrame < time_.frameCount;
+        break;
+      case WaitKind::RealSeconds:
+        due = phase == WaitKind::NextFrame &&
+              time_.unscaledTime + kTimeEpsilon >= e.wakeTime && e.startedFrame < time_.frameCount;
+        break;
+      case WaitKind::Until:
+        due = phase == WaitKind::NextFrame && (!p.until || p.until());
+        break;
+      case WaitKind::FixedStep:
+        due = phase == WaitKind::FixedStep;
+        break;
+      case WaitKind::EndOfFrame:
+        due = phase == WaitKind::EndOfFrame;
+        break;
+      default:
+        break;
+    }
+    if (due) Resume(routines_[i]);
+  }
+  std::erase_if(routines_, [](RoutineEntry& e) {
+    if (e.handle && e.handle.done()) {
+      e.handle.destroy();
+      e.handle = {};
+    }
+    return !e.handle;
+  });
+}
+
+void World::StopRoutine(RoutineId id) {
+  for (auto& e : routines_)
+    if (e.id == id.id && e.handle) {
+      // A routine that stops itself is left to finish suspending; it never resumes again.
+      e.owner = Ref<Component>();
+    }
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+  for (auto& e : routines_)
+    if (e.handle && e.owner.get() == owner) e.owner = Ref<Component>();
+}
+
+void World::AddInvoke(Component* owner, std::string method, float delay, float rate) {
+  if (!owner->methods().Has(method)) {
+    log_.Write("Trying to Invoke method: " + std::string(owner->typeName()) + "." + method +
+               " couldn't be called.");
+    return;
+  }
+  invokes_.push_back(InvokeEntry{Ref<Component>(owner), std::move(method),
+                                 time_.time + std::max(0.f, delay), rate});
+}
+
+void World::CancelInvokes(const Component* owner, std::string_view method) {
+  for (auto& e : invokes_)
+    if (e.owner.get() == owner && (method.empty() || e.method == method)) e.cancelled = true;
+}
+
+bool World::IsInvoking(const Component* owner, std::string_view method) const {
+  for (auto& e : invokes_)
+    if (!e.cancelled && e.owner.get() == owner && (method.empty() || e.method == method))
+      return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
+    if (invokes_[i].cancelled) continue;
+    Component* c = invokes_[i].owner.get();
+    if (!c || c->destroyed_) {
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    if (time_.time + kTimeEpsilon < invokes_[i].due) continue;
+    // Inactive objects keep their invokes but skip the call, as the engine does.
+    std::string method = invokes_[i].method;
+    if (invokes_[i].rate > 0)
+      invokes_[i].due += invokes_[i].rate;
+    else
+      invokes_[i].cancelled = true;
+    if (c->gameObject()->activeInHierarchy()) c->CallMethod(method);
+  }
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(float dt) {
+  if (dt < 0) dt = 0;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  float sdt = dt * time_.timeScale;
+  time_.deltaTime = sdt;
+  time_.time += sdt;
+
+  for (System* s : systems_) s->BeginFrame(*this);
+
+  // 1. fixed steps for the accumulated scaled time, at most maximumDeltaTime worth per frame
+  if (time_.fixedDeltaTime > 0) {
+    double budget = time_.maximumDeltaTime;
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
+      if (budget < time_.fixedDeltaTime - kTimeEpsilon) {
+        time_.fixedTime = time_.time;  // fell too far behind: drop the backlog
+        break;
+      }
+      budget -= time_.fixedDeltaTime;
+      time_.fixedTime += time_.fixedDeltaTime;
+      time_.inFixedStep = true;
+      time_.deltaTime = time_.fixedDeltaTime;
+      for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled())
+          Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+      }
+      for (System* s : systems_) s->PhysicsStep(*this, time_.fixedDeltaTime);
+      ResumeRoutines(WaitKind::FixedStep);
+      time_.inFixedStep = false;
+    }
+    time_.deltaTime = sdt;
+  }
+
+  // 2. input and UI events
+  for (System* s : systems_) s->UiEvents(*this);
+
+  // 3. Start, then Update
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      Guard(c, "Start", [&] { c->Start(); });
+    }
+  }
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
+  }
+
+  // 4. routines waiting for a frame or for time; delayed calls
+  ResumeRoutines(WaitKind::NextFrame);
+  RunInvokes();
+
+  // 5. animation
+  for (System* s : systems_) s->Animate(*this);
+
+  // 6. LateUpdate
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+  }
+
+  // 7. rendering
+  for (System* s : systems_) s->Render(*this);
+
+  // 8. end of frame
+  ResumeRoutines(WaitKind::EndOfFrame);
+
+  // 9. destruction, then a pending scene switch
+  DestroyMarked();
+  if (pending_) {
+    if (!pending_->op) {
+      int i = pending_->buildIndex;
+      pending_.reset();
+      SwitchScene(i);
+    } else {
+      auto& op = *pending_->op;
+      op.progress = std::min(0.9f, op.progress + 0.3f);
+      if (op.progress >= 0.9f && op.allowSceneActivation) {
+        auto keep = pending_->op;
+        int i = pending_->buildIndex;
+        pending_.reset();
+        SwitchScene(i);
+        keep->progress = 1.f;
+        keep->isDone = true;
+      }
+    }
+  }
+  for (System* s : systems_) s->EndFrame(*this);
+}
+
+void World::RemoveSystem(System* s) { std::erase(systems_, s); }
+
+}  // namespace carcity
