@@ -1,0 +1,30 @@
+#pragma once
+// The screen of one World: size, full screen and quality level. A service of the World; the
+// window backend applies changes and reports resizes back here.
+#include <functional>
+
+namespace carcity {
+
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  bool fullScreen = false;
+  int qualityLevel = 0;
+  float dpi = 96.f;
+  // Set by the window backend; called when the game asks for another size or mode.
+  std::function<void(int width, int height, bool fullScreen)> applyResolution;
+  std::function<void(int level)> applyQuality;
+
+  void SetResolution(int w, int h, bool full) {
+    width = w;
+    height = h;
+    fullScreen = full;
+    if (applyResolution) applyResolution(w, h, full);
+  }
+  void SetQualityLevel(int level) {
+    qualityLevel = level;
+    if (applyQuality) applyQuality(level);
+  }
+};
+
+}  // namespace carcity
