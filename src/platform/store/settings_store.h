@@ -1,0 +1,52 @@
+#pragma once
+// The settings store: one int32, float or text value per text key. Reading an absent key, or a key
+// that holds another type than asked for, gives the caller's default; reading never creates a key.
+// Every write goes out at the moment of the change.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace carcity {
+
+struct SettingsEntry {
+  using value_type = std::variant<int32_t, float, std::string>;
+  std::string key;
+  value_type value;
+};
+
+// Ints in decimal, floats in their shortest form that reads back to the same float, text as is.
+std::string FormatSettingValue(const SettingsEntry::value_type& value);
+
+class SettingsStore {
+ public:
+  using Value = SettingsEntry::value_type;
+
+  virtual ~SettingsStore() = default;
+
+  int32_t GetInt(std::string_view key, int32_t def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.f) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+
+  // A write replaces the key's value and its type.
+  void SetInt(std::string_view key, int32_t value) { Put(key, Value(value)); }
+  void SetFloat(std::string_view key, float value) { Put(key, Value(value)); }
+  void SetString(std::string_view key, std::string_view value) {
+    Put(key, Value(std::string(value)));
+  }
+
+  bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // Every entry, sorted by key byte by byte.
+  virtual std::vector<SettingsEntry> All() const = 0;
+
+ protected:
+  // The value stored under `key`, or null. Valid until the next write.
+  virtual const Value* Find(std::string_view key) const = 0;
+  virtual void Put(std::string_view key, Value value) = 0;
+};
+
+}  // namespace carcity
