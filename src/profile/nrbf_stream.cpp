@@ -1,0 +1,107 @@
+#include "profile/nrbf_stream.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace carcity::nrbf {
+
+void Writer::Int32(int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(bits >> shift));
+}
+
+void Writer::String(std::string_view text) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw std::length_error("text too long for a length-prefixed string");
+  }
+  auto length = static_cast<uint32_t>(text.size());
+  while (length >= 0x80) {
+    Byte(static_cast<uint8_t>(length | 0x80));
+    length >>= 7;
+  }
+  Byte(static_cast<uint8_t>(length));
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+bool Reader::Byte(uint8_t* out) {
+  if (remaining() < 1) return false;
+  *out = bytes_[pos_++];
+  return true;
+}
+
+bool Reader::Int32(int32_t* out) {
+  if (remaining() < 4) return false;
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
+  *out = static_cast<int32_t>(bits);
+  pos_ += 4;
+  return true;
+}
+
+bool Reader::Bytes(size_t count, std::span<const uint8_t>* out) {
+  if (remaining() < count) return false;
+  *out = bytes_.subspan(pos_, count);
+  pos_ += count;
+  return true;
+}
+
+bool Reader::String(std::string* out) {
+  // Up to five 7-bit groups; the fifth may only hold the top bits of a 31-bit value.
+  const size_t start = pos_;
+  uint32_t length = 0;
+  for (int group = 0;; ++group) {
+    uint8_t b = 0;
+    if (group == 5 || !Byte(&b)) {
+      pos_ = start;
+      return false;
+    }
+    if (group == 4 && b > 0x07) {
+      pos_ = start;
+      return false;
+    }
+    length |= static_cast<uint32_t>(b & 0x7f) << (7 * group);
+    if (!(b & 0x80)) break;
+  }
+  std::span<const uint8_t> text;
+  if (!Bytes(length, &text)) {
+    pos_ = start;
+    return false;
+  }
+  out->assign(text.begin(), text.end());
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const auto b0 = static_cast<uint8_t>(text[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    uint32_t min;
+    if ((b0 & 0xe0) == 0xc0) {
+      len = 2, cp = b0 & 0x1f, min = 0x80;
+    } else if ((b0 & 0xf0) == 0xe0) {
+      len = 3, cp = b0 & 0x0f, min = 0x800;
+    } else if ((b0 & 0xf8) == 0xf0) {
+      len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto b = static_cast<uint8_t>(text[i + k]);
+      if ((b & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3f);
+    }
+    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace carcity::nrbf
