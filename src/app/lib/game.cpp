@@ -1,0 +1,144 @@
+#include "app/lib/game.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "content/scenes.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/input/sdl_input_source.h"
+#include "platform/render/font.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/headless_renderer.h"
+#include "platform/render/png_codec.h"
+#include "platform/render/scene_render.h"
+#include "platform/render/window.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/open_settings_store.h"
+#include "platform/ui/ui_system.h"
+
+namespace carcity {
+
+Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
+
+Game::~Game() {
+  // Objects go before the backends they use.
+  world_.reset();
+  window_.reset();
+}
+
+bool Game::Init(std::string* error) {
+  World& w = *world_;
+  w.log().SetEcho(true);
+  w.headless = options_.headless;
+
+  // Stored state.
+  w.dataFolder = ResolveDataFolder(options_.dataDir);
+  EnsureFolder(w.dataFolder, w.log());
+  std::shared_ptr<SettingsStore> store = OpenSettingsStore(w.dataFolder, w.log());
+  w.SetService<SettingsStore>(store);
+
+  auto screen = std::make_shared<Screen>();
+  screen->width = options_.width;
+  screen->height = options_.height;
+  w.SetService<Screen>(screen);
+  font_ = std::make_shared<Font>(w.log());
+  w.SetService<Font>(font_);
+
+  // Rendering and input.
+  std::shared_ptr<Renderer> renderer;
+  std::unique_ptr<InputSource> source;
+  if (options_.headless) {
+    renderer = std::make_shared<HeadlessRenderer>(w.log(), *font_, options_.width, options_.height);
+  } else {
+    WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    std::string err;
+    window_ = Window::Create(w.log(), wo, &err);
+    if (!window_) {
+      *error = "no window could be opened (" + err + "); try --headless";
+      return false;
+    }
+    auto gl = GlRenderer::Create(*window_, w.log(), *font_);
+    if (!gl) {
+      *error = "the OpenGL renderer could not start on this display; try --headless";
+      return false;
+    }
+    renderer = std::shared_ptr<GlRenderer>(std::move(gl));
+    screen->width = window_->width();
+    screen->height = window_->height();
+    Window* win = window_.get();
+    Screen* scr = screen.get();
+    screen->applyResolution = [win, scr](int width, int height, bool full) {
+      win->SetFullscreen(full);
+      if (!full) win->SetSize(width, height);
+      scr->width = win->width();
+      scr->height = win->height();
+    };
+  }
+  if (!options_.script.empty()) {
+    auto s = std::make_unique<ScriptedInputSource>();
+    scripted_ = s.get();
+    source = std::move(s);
+  } else if (!options_.headless) {
+    source = std::make_unique<SdlInputSource>(window_->sdl());
+  } else {
+    source = std::make_unique<ScriptedInputSource>();  // headless and unscripted: no input
+  }
+  InstallInput(w, std::move(source));
+  render_ = InstallRenderer(w, renderer);
+  render_->drawEveryFrame = !options_.headless;
+  InstallUi(w);
+  InstallAudio(w, !options_.headless);
+
+  RegisterScenes(w);
+  if (!w.LoadSceneNow(options_.scene)) {
+    *error = "there is no scene named '" + options_.scene + "'";
+    return false;
+  }
+  lastTicks_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void Game::Step() {
+  float dt = kFixedFrame;
+  if (!options_.headless && options_.script.empty()) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(static_cast<double>(now - lastTicks_) / SDL_GetPerformanceFrequency());
+    lastTicks_ = now;
+    dt = std::clamp(dt, 0.f, 0.1f);
+  }
+  world_->Frame(dt);
+}
+
+bool Game::SaveScreenshot(const std::string& path, std::string* error) {
+  if (options_.headless) {
+    FrameData frame;
+    render_->Collect(*world_, frame);
+    render_->renderer().Render(frame);
+  }
+  Texture2D pixels = render_->renderer().ReadPixels();
+  return SavePng(path, pixels, error);
+}
+
+int Game::Run() {
+  long frames = 0;
+  while (!world_->quitRequested && (options_.frames < 0 || frames < options_.frames)) {
+    Step();
+    ++frames;
+  }
+  if (!options_.screenshot.empty()) {
+    std::string err;
+    if (!SaveScreenshot(options_.screenshot, &err)) {
+      world_->log().Write("Screenshot " + options_.screenshot + " could not be saved: " + err);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace carcity

@@ -1,0 +1,340 @@
+// carcity-loadgen: R rooms of C headless clients against a running room server; each client
+// sends HZ remote calls a second to all for S seconds. Ends with one line:
+//   deliveries_per_s=N lost=N out_of_order=N p50_ms=X p99_ms=X p999_ms=X
+// Each call carries its sender's sequence number and send time; a delivery is counted per
+// receiving client (the sender included, since "all" comes back to it through the server).
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/client.h"
+#include "platform/net/limits.h"
+
+namespace {
+
+using namespace carcity::net;
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point kOrigin = Clock::now();
+
+int64_t NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kOrigin).count();
+}
+
+struct Options {
+  std::string host = "127.0.0.1";
+  uint16_t port = kDefaultPort;
+  int rooms = 10;
+  int clients = 10;
+  double rate = 10;
+  double seconds = 5;
+  int threads = 0;
+  int drain_ms = 2000;
+  int clients_per_address = 16;
+  int setup_timeout_s = 60;
+};
+
+class LoadClient : public ClientListener {
+ public:
+  LoadClient(int index, int room) : index_(index), room_(room) { client.AddListener(this); }
+
+  Client client;
+  int32_t view = 0;
+  int64_t next_send_us = 0;
+  int32_t sent = 0;
+  int64_t expected = 0;  // deliveries owed for the calls this client sent
+  // Filled on receipt:
+  int64_t delivered = 0;
+  int64_t out_of_order = 0;
+  std::vector<uint32_t>* latencies = nullptr;  // the owning thread's
+
+  bool Ready(int room_size) const {
+    return client.InRoom() && view != 0 &&
+           static_cast<int>(client.room().players.size()) == room_size &&
+           static_cast<int>(client.views().size()) == room_size;
+  }
+  int room() const { return room_; }
+  bool failed = false;
+
+  void OnJoinedRoom() override {
+    view = client.Instantiate("LoadProbe", {0, 0, 0});
+    if (!view) failed = true;
+  }
+  void OnJoinRoomFailed(ErrorCode, std::string_view message) override {
+    std::fprintf(stderr, "client %d: join failed: %.*s\n", index_,
+                 static_cast<int>(message.size()), message.data());
+    failed = true;
+  }
+  void OnDisconnected(std::string_view reason) override {
+    static std::atomic<int> reported{0};
+    if (!failed && reported++ < 5) {
+      std::fprintf(stderr, "client %d: disconnected: %.*s\n", index_,
+                   static_cast<int>(reason.size()), reason.data());
+    }
+    failed = true;
+  }
+  void OnRpc(const NetworkView&, const Player& sender, std::string_view method,
+             const Values& args) override {
+    if (method != "Load" || args.size() < 2) return;
+    const auto* seq = std::get_if<int32_t>(&args[0]);
+    const auto* sent_us = std::get_if<int32_t>(&args[1]);
+    if (!seq || !sent_us) return;
+    int64_t now = NowUs();
+    ++delivered;
+    if (latencies) latencies->push_back(static_cast<uint32_t>(std::max<int64_t>(0, now - *sent_us)));
+    auto [it, fresh] = last_seq_.try_emplace(sender.actor, *seq);
+    if (!fresh) {
+      if (*seq <= it->second) ++out_of_order;
+      it->second = std::max(it->second, *seq);
+    }
+  }
+
+ private:
+  int index_;
+  int room_;
+  std::unordered_map<int32_t, int32_t> last_seq_;
+};
+
+enum class Phase { kSetup, kRun, kDrain, kDone };
+
+struct Shared {
+  std::atomic<Phase> phase{Phase::kSetup};
+  std::atomic<int> ready{0};
+  std::atomic<int> failed{0};
+  int64_t run_start_us = 0;
+  int64_t run_end_us = 0;
+};
+
+void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
+            std::vector<uint32_t>& latencies) {
+  int ep = epoll_create1(0);
+  std::unordered_map<int, LoadClient*> by_fd;
+  auto watch = [&](LoadClient* c) {
+    int fd = c->client.native_socket();
+    if (fd < 0 || by_fd.count(fd)) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+    by_fd[fd] = c;
+  };
+  for (LoadClient* c : mine) {
+    c->latencies = &latencies;
+    watch(c);
+  }
+  std::vector<bool> counted(mine.size(), false);
+  std::vector<bool> counted_failed(mine.size(), false);
+  std::vector<bool> joined(mine.size(), false);
+  std::vector<epoll_event> events(256);
+  int64_t last_sweep = 0;
+  double period_us = 1e6 / o.rate;
+
+  while (shared.phase.load() != Phase::kDone) {
+    Phase phase = shared.phase.load();
+    int64_t now = NowUs();
+    if (phase == Phase::kRun) {
+      for (LoadClient* c : mine) {
+        if (now < c->next_send_us || now >= shared.run_end_us) continue;
+        c->client.Rpc(c->view, "Load", RpcTarget::kAll,
+                      {c->sent, static_cast<int32_t>(now)});
+        ++c->sent;
+        c->expected += o.clients;
+        c->next_send_us += static_cast<int64_t>(period_us);
+        if (c->next_send_us < now) c->next_send_us = now;  // fell behind: no catch-up burst
+        c->client.Flush();
+      }
+    }
+    // While measuring, poll without sleeping so that the server's sends never pay for waking
+    // a loadgen thread: the figures are the server's, not the load generator's.
+    int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
+                       phase == Phase::kSetup ? 1 : 0);
+    for (int i = 0; i < n; ++i) {
+      auto it = by_fd.find(events[i].data.fd);
+      if (it != by_fd.end()) it->second->client.Service();
+    }
+    now = NowUs();
+    if (now - last_sweep >= 5000 || phase == Phase::kSetup) {
+      last_sweep = now;
+      for (std::size_t i = 0; i < mine.size(); ++i) {
+        LoadClient* c = mine[i];
+        c->client.Service();
+        if (phase != Phase::kSetup) continue;
+        if (!joined[i] && c->client.IsConnectedAndReady()) {
+          joined[i] = true;
+          c->client.JoinOrCreateRoom("lg" + std::to_string(c->room()),
+                                     {static_cast<uint8_t>(o.clients), true, false});
+        }
+        if (!counted[i] && c->Ready(o.clients)) {
+          counted[i] = true;
+          shared.ready++;
+        }
+        if (!counted_failed[i] && c->failed) {
+          counted_failed[i] = true;
+          shared.failed++;
+        }
+      }
+    }
+  }
+  close(ep);
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--help") return false;
+    if (!(v = next())) return false;
+    if (a == "--server") {
+      std::string s = v;
+      auto colon = s.rfind(':');
+      o.host = s.substr(0, colon);
+      if (colon != std::string::npos) o.port = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
+    } else if (a == "--rooms") {
+      o.rooms = std::atoi(v);
+    } else if (a == "--clients") {
+      o.clients = std::atoi(v);
+    } else if (a == "--rate") {
+      o.rate = std::atof(v);
+    } else if (a == "--seconds") {
+      o.seconds = std::atof(v);
+    } else if (a == "--threads") {
+      o.threads = std::atoi(v);
+    } else if (a == "--drain-ms") {
+      o.drain_ms = std::atoi(v);
+    } else if (a == "--clients-per-address") {
+      o.clients_per_address = std::atoi(v);
+    } else {
+      return false;
+    }
+  }
+  return o.rooms > 0 && o.clients > 0 && o.clients <= kMaxPlayersPerRoom && o.rate > 0 &&
+         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 && o.port > 0;
+}
+
+double Percentile(std::vector<uint32_t>& v, double p) {
+  if (v.empty()) return 0;
+  std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+  return v[k] / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseArgs(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
+                 "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N]\n"
+                 "  C at most %d, S at most 600\n",
+                 kMaxPlayersPerRoom);
+    return 2;
+  }
+  int total = o.rooms * o.clients;
+  if (o.threads <= 0) {
+    o.threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency() / 2)));
+  }
+  o.threads = std::min(o.threads, total);
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+  }
+
+  // Clients on a loopback server send from 127.0.0.2, .3, ... so that the server's limit of
+  // connections per address holds for them as for anyone.
+  bool loopback = o.host.rfind("127.", 0) == 0 || o.host == "localhost";
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  std::mt19937 rng(12345);
+  for (int i = 0; i < total; ++i) {
+    auto c = std::make_unique<LoadClient>(i, i / o.clients);
+    c->client.SetNickname("load" + std::to_string(i));
+    if (loopback) {
+      int a = 2 + i / o.clients_per_address;
+      c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1));
+    }
+    c->client.SetConnectTimeout(15000);
+    if (!c->client.Connect(o.host, o.port)) {
+      std::fprintf(stderr, "client %d could not start connecting\n", i);
+      return 1;
+    }
+    clients.push_back(std::move(c));
+  }
+
+  Shared shared;
+  std::vector<std::vector<uint32_t>> latencies(o.threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < o.threads; ++t) {
+    std::vector<LoadClient*> mine;
+    for (int i = t; i < total; i += o.threads) mine.push_back(clients[i].get());
+    latencies[t].reserve(static_cast<std::size_t>(o.rate * o.seconds * o.clients * mine.size()) + 1024);
+    workers.emplace_back(Worker, std::cref(o), std::move(mine), std::ref(shared),
+                         std::ref(latencies[t]));
+  }
+
+  auto stop = [&](int code) {
+    shared.phase = Phase::kDone;
+    for (auto& w : workers) w.join();
+    return code;
+  };
+  int64_t setup_start = NowUs();
+  while (shared.ready.load() < total) {
+    if (shared.failed.load() > 0 || NowUs() - setup_start > o.setup_timeout_s * 1000000LL) {
+      std::fprintf(stderr, "setup failed: %d of %d clients ready, %d failed\n",
+                   shared.ready.load(), total, shared.failed.load());
+      return stop(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::fprintf(stderr, "setup: %d clients in %d rooms in %.1f s, %d threads\n", total, o.rooms,
+               (NowUs() - setup_start) / 1e6, o.threads);
+
+  // Spread the clients' send times evenly over one period.
+  int64_t start = NowUs() + 100000;
+  std::uniform_real_distribution<double> phase(0, 1e6 / o.rate);
+  for (auto& c : clients) c->next_send_us = start + static_cast<int64_t>(phase(rng));
+  shared.run_start_us = start;
+  shared.run_end_us = start + static_cast<int64_t>(o.seconds * 1e6);
+  shared.phase = Phase::kRun;
+  std::this_thread::sleep_until(kOrigin + std::chrono::microseconds(shared.run_end_us));
+  shared.phase = Phase::kDrain;
+  std::this_thread::sleep_for(std::chrono::milliseconds(o.drain_ms));
+  stop(0);
+
+  int64_t sent = 0, expected = 0, delivered = 0, out_of_order = 0, failed = 0;
+  for (auto& c : clients) {
+    sent += c->sent;
+    expected += c->expected;
+    delivered += c->delivered;
+    out_of_order += c->out_of_order;
+    failed += c->failed;
+  }
+  std::vector<uint32_t> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  double p50 = Percentile(all, 0.50), p99 = Percentile(all, 0.99), p999 = Percentile(all, 0.999);
+  std::fprintf(stderr, "sent %" PRId64 " calls, %" PRId64 " deliveries expected, %" PRId64
+               " received, %" PRId64 " clients disconnected\n",
+               sent, expected, delivered, failed);
+  std::printf("deliveries_per_s=%" PRId64 " lost=%" PRId64 " out_of_order=%" PRId64
+              " p50_ms=%.3f p99_ms=%.3f p999_ms=%.3f\n",
+              static_cast<int64_t>(static_cast<double>(delivered) / o.seconds),
+              std::max<int64_t>(0, expected - delivered), out_of_order, p50, p99, p999);
+  std::fflush(stdout);
+  clients.clear();
+  return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Procedural garage cars. Each car is a hierarchy: the shell, glass, a plate, four wheels and, per
+// body-part category, one child object for every variant (variant 0 is the stock part). Exactly
+// one variant per category is shown; the wheel variants are a set of four.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/render/material.h"
+
+namespace carcity {
+
+// The body-part categories in their fixed order.
+enum class PartCategory { FrontBumper, RearBumper, SideSkirt, Hood, Roof, Spoiler, Wheels };
+inline constexpr int kPartCategories = 7;
+
+struct CarStyle {
+  std::string name;
+  float length = 4.2f, width = 1.8f;
+  float bodyHeight = 0.55f;      // the lower shell
+  float clearance = 0.25f;       // ground to the bottom of the shell
+  float cabinLength = 2.0f, cabinHeight = 0.5f, cabinShift = -0.2f;  // shift along +Z (front)
+  float cabinTaper = 0.15f;      // how much narrower the cabin roof is than the shell
+  float wheelRadius = 0.34f, wheelWidth = 0.24f, wheelBase = 2.5f;
+  Color paint{0.8f, 0.1f, 0.1f, 1};
+  bool boxy = false;             // sharp edges (vans, off-roaders) instead of rounded ones
+  int variantsPerCategory = 3;   // stock included
+};
+
+struct BuiltCar {
+  GameObject* root = nullptr;
+  std::shared_ptr<Material> body, glass, rim, tyre, neon, plate;
+  // variants[category][i]; for Wheels each variant has one object per wheel (wheelVariants).
+  std::array<std::vector<GameObject*>, kPartCategories> variants;
+  std::vector<std::array<GameObject*, 4>> wheelVariants;
+  std::array<GameObject*, 4> wheels{};  // FL, FR, RL, RR: the transforms that steer and camber
+  GameObject* neonProjector = nullptr;
+  GameObject* plateObject = nullptr;
+};
+
+// Builds the car under `parent` (or at the scene root) facing +Z, resting on y = 0.
+BuiltCar BuildCar(World& world, const CarStyle& style, Transform* parent = nullptr);
+
+// Shows variant `index` of `category` and hides the others.
+void ShowVariant(BuiltCar& car, PartCategory category, int index);
+
+}  // namespace carcity

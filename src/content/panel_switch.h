@@ -1,0 +1,15 @@
+#pragma once
+// Shows and hides its own object when a UI binding calls it by name.
+#include "platform/core/component.h"
+
+namespace carcity {
+
+class PanelSwitch : public Component {
+  CARCITY_COMPONENT(PanelSwitch)
+ public:
+  void Open();
+  void Close();
+  void Toggle();
+};
+
+}  // namespace carcity

@@ -1,0 +1,13 @@
+#include "content/scenes.h"
+
+#include "content/garage_scene.h"
+
+namespace carcity {
+
+void RegisterScenes(World& world) {
+  // Build indices 1 (the menu) and 2 (the online city) are fixed by the content; the garage
+  // comes first.
+  world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
+}
+
+}  // namespace carcity

@@ -1,0 +1,13 @@
+#pragma once
+// How the garage car selector tells a shop that another car is on the stand. Each shop
+// implements the step the selector asks of it (e.g. the body-part shop also resets its working
+// part indices before loading).
+namespace carcity {
+
+class SelectorLink {
+ public:
+  virtual ~SelectorLink() = default;
+  virtual void OnSelectorCar(int car) = 0;
+};
+
+}  // namespace carcity

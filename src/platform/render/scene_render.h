@@ -1,0 +1,104 @@
+#pragma once
+// The scene side of rendering: components that put meshes, cameras and lights into a World, and
+// the system that turns them into FrameData for the renderer every frame.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+#include "platform/render/render_types.h"
+#include "platform/render/renderer.h"
+
+namespace carcity {
+
+class MeshFilter : public Component {
+  CARCITY_COMPONENT_NO_METHODS(MeshFilter)
+ public:
+  std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer : public Component {
+  CARCITY_COMPONENT_NO_METHODS(MeshRenderer)
+ public:
+  // One material for the whole mesh (sub-meshes are separate objects in this game).
+  std::shared_ptr<Material> material;
+  int sortingOrder = 0;
+  bool castShadows = true;
+  // The material the renderer draws: its own copy once one has been asked for with
+  // ownMaterial(), else the shared one.
+  Material* ownMaterial();
+};
+
+class Camera : public Component {
+  CARCITY_COMPONENT_NO_METHODS(Camera)
+ public:
+  float fieldOfView = 60.f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.f;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
+  CameraClear clearFlags = CameraClear::SolidColor;
+  float depth = 0;           // lower draws first
+  Rect rect{0, 0, 1, 1};     // viewport fractions
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  std::shared_ptr<Texture2D> targetTexture;
+  bool bloom = false;
+
+  // Projection for a target of `width` x `height` pixels.
+  CameraData ToData(int width, int height) const;
+  // Pixel position (origin top-left) of a world point; z is the distance along the view.
+  Vector3 WorldToScreenPoint(Vector3 p, int width, int height) const;
+  // The main camera: the first active, enabled Camera tagged "MainCamera".
+  static Camera* main(World& world);
+};
+
+class Light : public Component {
+  CARCITY_COMPONENT_NO_METHODS(Light)
+ public:
+  LightType type = LightType::Directional;
+  Color color = Color::white();
+  float intensity = 1.f;
+  float range = 10.f;
+  float spotAngle = 30.f;
+  bool shadows = false;
+};
+
+// Scene-wide look: ambient light and fog.
+struct RenderSettings {
+  Color ambient{0.35f, 0.37f, 0.42f, 1.f};
+  FogSettings fog;
+};
+
+// Collects the frame and hands it to the renderer. Other layers (the UI) add what they draw
+// through contributors, called in order after the scene's meshes, cameras and lights.
+class RenderSystem : public System {
+ public:
+  RenderSystem(std::shared_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {}
+  void Render(World& world) override;
+
+  // When false, frames are collected and drawn only on request (headless runs draw for a
+  // screenshot only).
+  bool drawEveryFrame = true;
+  void RequestDraw() { drawRequested_ = true; }
+
+  using Contributor = std::function<void(World&, FrameData&)>;
+  void AddContributor(Contributor c) { contributors_.push_back(std::move(c)); }
+
+  QualitySettings quality;
+  RenderSettings settings;
+  Renderer& renderer() { return *renderer_; }
+  const FrameData& lastFrame() const { return frame_; }
+  // Builds the frame without drawing it (tests look at what would be drawn).
+  void Collect(World& world, FrameData& out);
+
+ private:
+  std::shared_ptr<Renderer> renderer_;
+  std::vector<Contributor> contributors_;
+  FrameData frame_;
+  bool drawRequested_ = false;
+};
+
+// Installs a RenderSystem with `renderer` on the World (as a service and a frame system).
+RenderSystem* InstallRenderer(World& world, std::shared_ptr<Renderer> renderer);
+
+}  // namespace carcity
