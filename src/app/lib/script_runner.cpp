@@ -114,7 +114,7 @@ class Session {
         input_->KeyPress(k);
       else
         throw ScriptError{"usage: key down|up|press KEY"};
-      Frames(1);
+      Frames(w[1] == "press" ? 2 : 1);  // a press shows its down and its up in frames of their own
     } else if (cmd == "hold") {
       need(3, "hold KEY SECONDS");
       KeyCode k = ParseKey(w[1]);
@@ -240,6 +240,8 @@ int ScriptRunner::Run(const std::string& text, std::ostream& out, std::ostream& 
   int number = 0;
   try {
     Session session(game_, out);
+    // The script starts on a started scene, as a player sees it.
+    if (game_.world().time().frameCount == 0) game_.Step();
     while (std::getline(in, line)) {
       ++number;
       if (!line.empty() && line.back() == '\r') line.pop_back();

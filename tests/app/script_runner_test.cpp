@@ -1,0 +1,121 @@
+#include "app/lib/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/lib/game.h"
+
+namespace carcity {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("carcity-script-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Starts a headless game in the garage on `dir` and runs `script`; returns the exit status.
+  int RunScript(const std::string& script) {
+    out.str("");
+    err.str("");
+    GameOptions o;
+    o.headless = true;
+    o.script = "inline";
+    o.dataDir = dir.string();
+    Game game(o);
+    std::string error;
+    if (!game.Init(&error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return ScriptRunner(game).Run(script, out, err);
+  }
+
+  fs::path dir;
+  std::ostringstream out, err;
+};
+
+TEST_F(ScriptTest, APlayerBuysChoosesAndFindsItAllAfterARestart) {
+  ASSERT_EQ(RunScript(R"(# fresh install
+print MoneyText
+print CarName
+click NextButton
+click NextButton
+click NextButton   # Car3 costs exactly the start money
+print CarPrice
+click BuyButton
+print MoneyText
+print Locked
+settings
+)"), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "MoneyText: 50000 $\n"
+            "CarName: Car0\n"
+            "CarPrice: 50000 $\n"
+            "MoneyText: 0 $\n"
+            "Locked: Unlocked\n"
+            "3CarUnlocked=1\n"
+            "CarSelected=3\n"
+            "Money=0\n");
+
+  // A new run on the same data folder: the car is owned and chosen; another is too dear now.
+  ASSERT_EQ(RunScript("print CarName\nprint Locked\nclick PreviousButton\nclick BuyButton\nprint NotMoneyText\n"
+                      "click NotMoneyOk\nclick BackButton\nprint CarName\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(),
+            "CarName: Car3\n"
+            "Locked: Unlocked\n"
+            "NotMoneyText: Not enough money\n"
+            "CarName: Car3\n");
+}
+
+TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
+  ASSERT_EQ(RunScript("key press Right\nkey press Right\nprint CarName\ncall CarSelector.SetCarFromList 5\n"
+                      "print CarName\nhold Left 0.2\nwait 0.5\nprint CarName\nprofile\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(),
+            "CarName: Car2\n"
+            "CarName: Car5\n"
+            "CarName: Car4\n"
+            "{\"currentCar\":0,\"money\":0,\"TotalScore\":10,\"carsUnlocked\":[true,false,false,false,false,"
+            "false,false,false,false,false,false,false,false,false],\"PlayerName\":\"\",\"customBody\":0,"
+            "\"customHead\":0,\"customBodyUnlocked\":[true,false,false,false,false,false],"
+            "\"customHeadUnlocked\":[true,false,false,false,false,false,false]}\n");
+}
+
+TEST_F(ScriptTest, MistakesStopTheScriptNamingTheLine) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"frames 1\nfly away\n", "script line 2: unknown command 'fly'"},
+      {"# comment\n\nclick NoSuchButton\n", "script line 3: no active object named 'NoSuchButton'"},
+      {"click NotMoneyOk\n", "script line 1: no active object named 'NotMoneyOk'"},  // hidden panel
+      {"call CarSelector.Fly\n", "script line 1: CarSelector has no method Fly"},
+      {"call Nobody.Next\n", "script line 1: no active Nobody in the loaded scenes"},
+      {"call CarSelector.SetCarFromList text\n", "script line 1: CarSelector.SetCarFromList does not take that argument"},
+      {"key press NotAKey\n", "script line 1: unknown key 'NotAKey'"},
+      {"wait soon\n", "script line 1: wait time must be a number of seconds, not 'soon'"},
+      {"scene Nowhere\n", "script line 1: there is no scene named 'Nowhere'"},
+      {"print CarManager\n", "script line 1: 'CarManager' is not a text label"},
+      {"print\n", "script line 1: usage: print NAME"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(RunScript(c.script), 2) << c.script;
+    EXPECT_EQ(err.str(), c.message + "\n") << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace carcity
