@@ -23,6 +23,8 @@ function(carcity_test name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CARCITY_SOURCE_DIR=${CMAKE_SOURCE_DIR};CARCITY_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Tests that run the built programs find them through these.
+  target_compile_definitions(${name} PRIVATE CARCITY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             CARCITY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

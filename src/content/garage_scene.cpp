@@ -54,7 +54,7 @@ void BuildStage(World& world) {
 
   auto standMat = std::make_shared<Material>("Standard");
   standMat->SetColor("_Color", {0.35f, 0.36f, 0.4f, 1});
-  standMat->SetFloat("_Glossiness", 0.8f);
+  standMat->SetFloat("_Glossiness", 0.5f);
   standMat->SetFloat("_Metallic", 0.6f);
   GameObject* disc = world.CreateGameObject("Turntable");
   Mesh cyl = meshes::Cylinder(3.2f, 0.06f, 48);
