@@ -46,6 +46,7 @@ struct Options {
   int drain_ms = 2000;
   int clients_per_address = 16;
   int setup_timeout_s = 60;
+  bool busy_poll = false;
 };
 
 class LoadClient : public ClientListener {
@@ -158,10 +159,10 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
         c->client.Flush();
       }
     }
-    // While measuring, poll without sleeping so that the server's sends never pay for waking
-    // a loadgen thread: the figures are the server's, not the load generator's.
+    // --busy-poll: poll without sleeping, so that the server's sends never pay for waking a
+    // load generator thread (only worth it with cores to spare).
     int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
-                       phase == Phase::kSetup ? 1 : 0);
+                       phase != Phase::kSetup && o.busy_poll ? 0 : 1);
     for (int i = 0; i < n; ++i) {
       auto it = by_fd.find(events[i].data.fd);
       if (it != by_fd.end()) it->second->client.Service();
@@ -198,6 +199,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
     if (a == "--help") return false;
+    if (a == "--busy-poll") {
+      o.busy_poll = true;
+      continue;
+    }
     if (!(v = next())) return false;
     if (a == "--server") {
       std::string s = v;
@@ -240,14 +245,14 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
-                 "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N]\n"
+                 "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] [--busy-poll]\n"
                  "  C at most %d, S at most 600\n",
                  kMaxPlayersPerRoom);
     return 2;
   }
   int total = o.rooms * o.clients;
   if (o.threads <= 0) {
-    o.threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency() / 2)));
+    o.threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency() / 2)));
   }
   o.threads = std::min(o.threads, total);
   rlimit rl{};

@@ -12,18 +12,21 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+constexpr int kDefaultIoThreads = 2;
 
 void OnSignal(int) { g_stop = true; }
 
 void Usage() {
   std::printf(
-      "usage: carcity-server [--bind ADDR] [--port N] [--max-peers-per-address N]\n"
-      "                      [--rate-limit MSGS_PER_S]\n"
+      "usage: carcity-server [--bind ADDR] [--port N] [--io-threads N]\n"
+      "                      [--max-peers-per-address N] [--rate-limit MSGS_PER_S]\n"
       "  --bind ADDR   address to listen on (default 0.0.0.0)\n"
       "  --port N      UDP port (default 5055; 0 picks a free one)\n"
+      "  --io-threads N  threads for network I/O, 0 = all on the room thread (default %d)\n"
       "  --max-peers-per-address N   connections allowed from one address (default %zu)\n"
       "  --rate-limit N              messages a second one peer may send (default %u)\n",
-      carcity::net::kEnetMaxPeersPerAddress, carcity::net::kRateLimitMessagesPerSecond);
+      kDefaultIoThreads, carcity::net::kEnetMaxPeersPerAddress,
+      carcity::net::kRateLimitMessagesPerSecond);
 }
 
 bool ParseUnsigned(const char* text, unsigned long max, unsigned long* out) {
@@ -38,6 +41,7 @@ bool ParseUnsigned(const char* text, unsigned long max, unsigned long* out) {
 
 int main(int argc, char** argv) {
   carcity::net::ServerOptions options;
+  options.io_threads = kDefaultIoThreads;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
@@ -52,7 +56,11 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--max-peers-per-address" && has_value &&
                ParseUnsigned(argv[i + 1], carcity::net::kServerMaxPeers, &v) && v > 0) {
-      options.peers_per_address = v;
+      options.limits.peers_per_address = v;
+      ++i;
+    } else if (arg == "--io-threads" && has_value &&
+               ParseUnsigned(argv[i + 1], carcity::net::kMaxIoThreads, &v)) {
+      options.io_threads = static_cast<int>(v);
       ++i;
     } else if (arg == "--rate-limit" && has_value && ParseUnsigned(argv[i + 1], 1000000, &v) &&
                v > 0) {

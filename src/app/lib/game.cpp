@@ -83,7 +83,15 @@ bool Game::Init(std::string* error) {
   if (!options_.script.empty()) {
     auto s = std::make_unique<ScriptedInputSource>();
     scripted_ = s.get();
-    source = std::move(s);
+    if (window_) {
+      // The window's own events still arrive (closing it ends the run), after the script's.
+      auto both = std::make_unique<CombinedInputSource>();
+      both->sources.push_back(std::move(s));
+      both->sources.push_back(std::make_unique<SdlInputSource>(window_->sdl()));
+      source = std::move(both);
+    } else {
+      source = std::move(s);
+    }
   } else if (!options_.headless) {
     source = std::make_unique<SdlInputSource>(window_->sdl());
   } else {
