@@ -1,0 +1,37 @@
+#pragma once
+// Shared by the renderers: which items a camera draws and in what order, and which lights light
+// them.
+#include <vector>
+
+#include "platform/render/render_types.h"
+
+namespace carcity {
+
+// Render queues from here up are drawn back to front without writing depth.
+inline constexpr int kFirstSortedQueue = 2500;
+// Lights that one draw can use at most.
+inline constexpr int kMaxLights = 8;
+
+// The camera's items: with a mesh and a material, on a layer in the culling mask, ordered by
+// render queue, then sorting order, then (sorted queues) far to near or (others) by material.
+std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera);
+
+// The brightest directional light first, then other directional lights, then the point and spot
+// lights nearest `cameraPos` (at most `pixelLightCount` of them); kMaxLights in all.
+std::vector<LightData> SelectLights(const std::vector<LightData>& lights, Vector3 cameraPos,
+                                    int pixelLightCount);
+
+// Light reaching `position` from `light`, before the surface's angle to it: colour x intensity x
+// falloff. `toLight` receives the unit direction towards the light.
+Color LightArriving(const LightData& light, Vector3 position, Vector3* toLight);
+
+// Surface response shared by both renderers (the GL shader computes the same).
+struct SurfaceLight {
+  Color diffuse;   // multiplies the albedo
+  Color specular;  // added
+};
+SurfaceLight ShadeSurface(const std::vector<LightData>& lights, Color ambient, Vector3 position,
+                          Vector3 normal, Vector3 cameraPos, Color albedo, float glossiness,
+                          float metallic);
+
+}  // namespace carcity

@@ -1,0 +1,581 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/gl_renderer_state.h"
+#include "platform/render/gl_shaders.h"
+
+namespace carcity {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+float Det3(const Matrix4x4& m) {
+  return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+         m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+         m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// Flips clip-space y: images drawn into textures then come out top row first in memory.
+Matrix4x4 FlipY() {
+  Matrix4x4 f;
+  f.at(1, 1) = -1;
+  return f;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, Log& log, Font& font) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer(window, log, font));
+  if (!r->Init()) return nullptr;
+  return r;
+}
+
+GlRenderer::GlRenderer(Window& window, Log& log, Font& font)
+    : window_(window), log_(log), font_(font), cache_(log) {}
+
+GlRenderer::~GlRenderer() {
+  window_.MakeCurrent();
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (white_) glDeleteTextures(1, &white_);
+}
+
+bool GlRenderer::Init() {
+  window_.MakeCurrent();
+  es_ = !epoxy_is_desktop_gl();
+  programs_ = std::make_unique<Programs>();
+  Programs& p = *programs_;
+  p.lit.id = gl::BuildProgram(log_, gl::ShaderKind::kLit, es_);
+  p.depth.id = gl::BuildProgram(log_, gl::ShaderKind::kDepth, es_);
+  p.ui.id = gl::BuildProgram(log_, gl::ShaderKind::kUi, es_);
+  p.bright.id = gl::BuildProgram(log_, gl::ShaderKind::kBright, es_);
+  p.blur.id = gl::BuildProgram(log_, gl::ShaderKind::kBlur, es_);
+  p.copy.id = gl::BuildProgram(log_, gl::ShaderKind::kCopy, es_);
+  if (!p.lit.id || !p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id)
+    return false;
+
+  auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
+  auto& l = p.lit;
+  l.model = loc(l.id, "uModel");
+  l.viewProj = loc(l.id, "uViewProj");
+  l.normalMatrix = loc(l.id, "uNormalMatrix");
+  l.shadowMatrix = loc(l.id, "uShadowMatrix");
+  l.color = loc(l.id, "uColor");
+  l.mainST = loc(l.id, "uMainST");
+  l.decalST = loc(l.id, "uDecalST");
+  l.hasDecal = loc(l.id, "uHasDecal");
+  l.emission = loc(l.id, "uEmission");
+  l.gloss = loc(l.id, "uGloss");
+  l.metal = loc(l.id, "uMetal");
+  l.lit = loc(l.id, "uLit");
+  l.ambient = loc(l.id, "uAmbient");
+  l.cameraPos = loc(l.id, "uCameraPos");
+  l.lightCount = loc(l.id, "uLightCount");
+  l.lightPos = loc(l.id, "uLightPos");
+  l.lightDir = loc(l.id, "uLightDir");
+  l.lightColor = loc(l.id, "uLightColor");
+  l.lightSpot = loc(l.id, "uLightSpot");
+  l.shadowLight = loc(l.id, "uShadowLight");
+  l.shadowTexel = loc(l.id, "uShadowTexel");
+  l.fog = loc(l.id, "uFog");
+  l.mainTex = loc(l.id, "uMainTex");
+  l.decalTex = loc(l.id, "uDecalTex");
+  l.shadowMap = loc(l.id, "uShadowMap");
+  l.opaque = loc(l.id, "uOpaque");
+  l.shadowNormalOffset = loc(l.id, "uShadowNormalOffset");
+  glUseProgram(l.id);
+  glUniform1i(l.mainTex, 0);
+  glUniform1i(l.decalTex, 1);
+  glUniform1i(l.shadowMap, 2);
+  p.depth.model = loc(p.depth.id, "uModel");
+  p.depth.viewProj = loc(p.depth.id, "uViewProj");
+  p.ui.screen = loc(p.ui.id, "uScreen");
+  p.ui.tex = loc(p.ui.id, "uTex");
+  p.bright.tex = loc(p.bright.id, "uTex");
+  p.bright.texel = loc(p.bright.id, "uTexel");
+  p.bright.threshold = loc(p.bright.id, "uThreshold");
+  p.blur.tex = loc(p.blur.id, "uTex");
+  p.blur.step = loc(p.blur.id, "uStep");
+  p.copy.tex = loc(p.copy.id, "uTex");
+  p.copy.factor = loc(p.copy.id, "uFactor");
+  glUseProgram(0);
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei stride = sizeof(UiVertex);
+  const int sizes[5] = {2, 2, 4, 2, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 5; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  targets_ = std::make_unique<Targets>();
+  Targets& t = *targets_;
+  glGenTextures(1, &t.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, t.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &t.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log_.Write("gl: shadow map framebuffer incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+void GlRenderer::EnsureTargets(int w, int h, int samples) {
+  Targets& t = *targets_;
+  if (t.width == w && t.height == h && t.samples == samples) return;
+  t.FreeSized();
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  auto texture = [](GLuint& tex, int tw, int th, GLenum internal, GLenum type) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), tw, th, 0, GL_RGBA, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  auto fboFor = [this](GLuint& fbo, GLuint tex) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      log_.Write("gl: framebuffer incomplete");
+  };
+  glGenRenderbuffers(1, &t.sceneColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+  glGenRenderbuffers(1, &t.sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.sceneDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &t.sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            t.sceneDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log_.Write("gl: scene framebuffer incomplete");
+  texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
+  fboFor(t.resolveFbo, t.resolveTex);
+  for (int i = 0; i < 2; ++i) {
+    texture(t.bloomTex[i], std::max(w / 2, 1), std::max(h / 2, 1), GL_RGBA16F, GL_FLOAT);
+    fboFor(t.bloomFbo[i], t.bloomTex[i]);
+  }
+  texture(t.finalTex, w, h, GL_RGBA8, GL_UNSIGNED_BYTE);
+  fboFor(t.finalFbo, t.finalTex);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawScreenTriangle() {
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::Render(const FrameData& frame) {
+  window_.MakeCurrent();
+  ++frame_;
+  cache_.BeginFrame(frame_);
+  int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = frame.quality.msaa >= 8   ? 8
+                : frame.quality.msaa >= 4 ? 4
+                : frame.quality.msaa >= 2 ? 2
+                                          : 0;
+  samples = std::min(samples, static_cast<int>(maxSamples));
+  EnsureTargets(w, h, samples);
+  Targets& t = *targets_;
+
+  const CameraData* main = nullptr;
+  for (const auto& cam : frame.cameras)
+    if (!cam.target) {
+      main = &cam;
+      break;
+    }
+  if (!main && !frame.cameras.empty()) main = &frame.cameras.front();
+  RenderShadows(frame, main);
+
+  // Cameras that draw into textures, then read back so the pixels are on the CPU side too.
+  for (const auto& cam : frame.cameras) {
+    if (!cam.target || cam.target->empty()) continue;
+    Texture2D& tex = *cam.target;
+    gl::GpuTexture& g = cache_.Target(tex);
+    RenderCamera(frame, cam, g.fbo, tex.width(), tex.height(), true);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, tex.width(), tex.height(), GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
+    tex.MarkChanged();
+    if (g.mipmaps) {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    cache_.MarkCurrent(tex);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const auto& cam : frame.cameras) {
+    if (cam.target) continue;
+    RenderCamera(frame, cam, t.sceneFbo, w, h, false);
+    if (cam.bloom && frame.quality.bloom) ApplyBloom(cam, w, h);
+  }
+
+  // Resolve, then copy into the 8-bit image the UI goes onto.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.finalFbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  // The image is opaque whatever alpha the scene left: clear alpha to 1, copy colour only.
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glUseProgram(programs_->copy.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t.resolveTex);
+  glUniform1i(programs_->copy.tex, 0);
+  glUniform4f(programs_->copy.factor, 1, 1, 1, 1);
+  DrawScreenTriangle();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  RenderUi(frame, w, h);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.finalFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  window_.Present();
+  if (frame_ % 60 == 0) cache_.Collect();
+}
+
+void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
+  shadowsThisFrame_ = false;
+  shadowLight_ = -1;
+  if (!main || !frame.quality.shadows) return;
+  std::vector<LightData> lights =
+      SelectLights(frame.lights, main->position, frame.quality.pixelLightCount);
+  for (size_t i = 0; i < lights.size(); ++i)
+    if (lights[i].type == LightType::Directional && lights[i].shadows) {
+      shadowLight_ = static_cast<int>(i);
+      break;
+    }
+  if (shadowLight_ < 0) return;
+  Vector3 dir = lights[static_cast<size_t>(shadowLight_)].direction.normalized();
+  if (dir.sqrMagnitude() == 0) dir = Vector3::down();
+  shadowDirection_ = dir;
+  // A box around the near part of the main camera's view.
+  Matrix4x4 camToWorld = main->view.inverse();
+  Vector3 forward = camToWorld.MultiplyVector(Vector3::forward()).normalized();
+  float dist = std::max(frame.quality.shadowDistance, 1.f);
+  float radius = dist * 0.75f;
+  Vector3 centre = main->position + forward * (dist * 0.5f);
+  Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+  Quaternion rot = Quaternion::LookRotation(dir, up);
+  // Keep the box still relative to the light's texels so shadow edges do not crawl.
+  Matrix4x4 lightView = Matrix4x4::View(Vector3::zero(), rot);
+  Vector3 c = lightView.MultiplyPoint3x4(centre);
+  float texel = 2 * radius / kShadowMapSize;
+  shadowTexelWorld_ = texel;
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  Matrix4x4 proj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                    c.z - radius * 3, c.z + radius * 3);
+  shadowMatrix_ = proj * lightView;
+
+  Targets& t = *targets_;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(programs_->depth.id);
+  glUniformMatrix4fv(programs_->depth.viewProj, 1, GL_FALSE, shadowMatrix_.m.data());
+  for (const auto& item : frame.items) {
+    if (!item.castShadows || !item.mesh || !item.material) continue;
+    if (item.material->queue() >= kFirstSortedQueue || item.material->blend() != BlendMode::Opaque)
+      continue;
+    const gl::GpuMesh* g = cache_.Mesh(*item.mesh);
+    if (!g) continue;
+    glUniformMatrix4fv(programs_->depth.model, 1, GL_FALSE, item.model.m.data());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowsThisFrame_ = true;
+}
+
+void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLuint fbo, int w,
+                              int h, bool flipY) {
+  auto px = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
+  int x0 = px(cam.viewport.x, w), x1 = px(cam.viewport.x + cam.viewport.width, w);
+  int top = px(cam.viewport.y, h), bottom = px(cam.viewport.y + cam.viewport.height, h);
+  if (x1 <= x0 || bottom <= top) return;
+  // GL rows count from the bottom; a flipped image keeps the top row first.
+  int y0 = flipY ? top : h - bottom;
+  int vw = x1 - x0, vh = bottom - top;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(x0, y0, vw, vh);
+  glScissor(x0, y0, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (cam.clear == CameraClear::SolidColor) {
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clear == CameraClear::DepthOnly) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const auto& L = programs_->lit;
+  glUseProgram(L.id);
+  Matrix4x4 viewProj = cam.proj * cam.view;
+  if (flipY) viewProj = FlipY() * viewProj;
+  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m.data());
+  glUniform3f(L.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+  glUniform4f(L.fog, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
+              frame.fog.enabled ? frame.fog.density : 0.f);
+  std::vector<LightData> lights =
+      SelectLights(frame.lights, cam.position, frame.quality.pixelLightCount);
+  float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {},
+                         spot[kMaxLights * 4] = {};
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const LightData& l = lights[i];
+    Vector3 d = l.direction.normalized();
+    if (d.sqrMagnitude() == 0) d = Vector3::down();
+    float type = l.type == LightType::Directional ? 0.f : l.type == LightType::Point ? 1.f : 2.f;
+    float half = Mathf::Clamp(l.spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad;
+    float p4[4] = {l.position.x, l.position.y, l.position.z, type};
+    float d4[4] = {d.x, d.y, d.z, std::max(l.range, 1e-3f)};
+    float c4[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+    float s4[4] = {std::cos(half), std::cos(half * 0.8f), 0, 0};
+    std::memcpy(pos + i * 4, p4, sizeof p4);
+    std::memcpy(dir + i * 4, d4, sizeof d4);
+    std::memcpy(col + i * 4, c4, sizeof c4);
+    std::memcpy(spot + i * 4, s4, sizeof s4);
+  }
+  GLsizei count = static_cast<GLsizei>(lights.size());
+  glUniform1i(L.lightCount, count);
+  if (count > 0) {
+    glUniform4fv(L.lightPos, count, pos);
+    glUniform4fv(L.lightDir, count, dir);
+    glUniform4fv(L.lightColor, count, col);
+    glUniform4fv(L.lightSpot, count, spot);
+  }
+  glUniform1i(L.shadowLight, shadowsThisFrame_ ? shadowLight_ : -1);
+  glUniformMatrix4fv(L.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m.data());
+  glUniform2f(L.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  glUniform1f(L.shadowNormalOffset, shadowTexelWorld_ * 1.5f);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  for (const DrawItem* item : BuildDrawList(frame, cam)) DrawMesh(frame, *item, viewProj, flipY);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
+                          const Matrix4x4& viewProj, bool flipY) {
+  const gl::GpuMesh* g = cache_.Mesh(*item.mesh);
+  if (!g) return;
+  const Material& mat = *item.material;
+  const auto& L = programs_->lit;
+  BlendMode blend = mat.blend();
+  bool sorted = mat.queue() >= kFirstSortedQueue;
+  if (blend == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    if (blend == BlendMode::Alpha)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  }
+  glDepthMask(blend == BlendMode::Opaque && !sorted ? GL_TRUE : GL_FALSE);
+  if (mat.cull == CullMode::Off) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(mat.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    bool cw = true;  // front faces wind clockwise
+    if (flipY) cw = !cw;
+    if (Det3(item.model) < 0) cw = !cw;
+    glFrontFace(cw ? GL_CW : GL_CCW);
+  }
+
+  glUniformMatrix4fv(L.model, 1, GL_FALSE, item.model.m.data());
+  Matrix4x4 n = item.model.inverse().transpose();
+  float n3[9] = {n.at(0, 0), n.at(1, 0), n.at(2, 0), n.at(0, 1), n.at(1, 1),
+                 n.at(2, 1), n.at(0, 2), n.at(1, 2), n.at(2, 2)};
+  glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
+  Color c = mat.GetColor("_Color");
+  glUniform4f(L.color, c.r, c.g, c.b, c.a);
+  glUniform1f(L.opaque, blend == BlendMode::Opaque ? 1.f : 0.f);
+  bool lit = mat.lit();
+  glUniform1i(L.lit, lit ? 1 : 0);
+  glUniform1f(L.gloss, mat.GetFloat("_Glossiness"));
+  glUniform1f(L.metal, mat.GetFloat("_Metallic"));
+  Color e = lit && mat.emission && mat.HasProperty("_EmissionColor")
+                ? mat.GetColor("_EmissionColor")
+                : Color::black();
+  glUniform3f(L.emission, e.r, e.g, e.b);
+  auto st = [&](const char* name) {
+    return mat.HasProperty(name) ? mat.GetVector(name) : Vector4{1, 1, 0, 0};
+  };
+  Vector4 mainSt = st("_MainTex_ST"), decalSt = st("_DecalsLayer_ST");
+  glUniform4f(L.mainST, mainSt.x, mainSt.y, mainSt.z, mainSt.w);
+  glUniform4f(L.decalST, decalSt.x, decalSt.y, decalSt.z, decalSt.w);
+  int quality = std::clamp(frame.quality.textureQuality, 0, 3);
+  glActiveTexture(GL_TEXTURE0);
+  auto mainTex = mat.GetTexture("_MainTex");
+  if (mainTex && !mainTex->empty())
+    cache_.Texture(*mainTex, quality);
+  else
+    glBindTexture(GL_TEXTURE_2D, white_);
+  glActiveTexture(GL_TEXTURE1);
+  auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
+  if (decal && !decal->empty()) {
+    cache_.Texture(*decal, quality);
+    glUniform1f(L.hasDecal, 1.f);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glUniform1f(L.hasDecal, 0.f);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(g->vao);
+  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::ApplyBloom(const CameraData& cam, int w, int h) {
+  Targets& t = *targets_;
+  int bw = std::max(w / 2, 1), bh = std::max(h / 2, 1);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+  const auto& P = *programs_;
+  glActiveTexture(GL_TEXTURE0);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[0]);
+  glViewport(0, 0, bw, bh);
+  glUseProgram(P.bright.id);
+  glUniform1i(P.bright.tex, 0);
+  glUniform2f(P.bright.texel, 1.f / w, 1.f / h);
+  glUniform1f(P.bright.threshold, cam.bloomThreshold);
+  glBindTexture(GL_TEXTURE_2D, t.resolveTex);
+  DrawScreenTriangle();
+  glUseProgram(P.blur.id);
+  glUniform1i(P.blur.tex, 0);
+  for (int pass = 0; pass < 3; ++pass) {
+    float spread = static_cast<float>(pass + 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[1]);
+    glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
+    glUniform2f(P.blur.step, spread / bw, 0);
+    DrawScreenTriangle();
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[0]);
+    glBindTexture(GL_TEXTURE_2D, t.bloomTex[1]);
+    glUniform2f(P.blur.step, 0, spread / bh);
+    DrawScreenTriangle();
+  }
+
+  // Add the glow back over this camera's part of the screen.
+  auto px = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
+  int x0 = px(cam.viewport.x, w), x1 = px(cam.viewport.x + cam.viewport.width, w);
+  int top = px(cam.viewport.y, h), bottom = px(cam.viewport.y + cam.viewport.height, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
+  glViewport(0, 0, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, h - bottom, x1 - x0, bottom - top);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+  glUseProgram(P.copy.id);
+  glUniform1i(P.copy.tex, 0);
+  float k = std::max(cam.bloomIntensity, 0.f);
+  glUniform4f(P.copy.factor, k, k, k, 0);
+  glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
+  DrawScreenTriangle();
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+Texture2D GlRenderer::ReadPixels() {
+  Targets& t = *targets_;
+  if (t.width <= 0 || t.height <= 0)
+    return Texture2D(std::max(width(), 1), std::max(height(), 1), {0, 0, 0, 255});
+  window_.MakeCurrent();
+  Texture2D out(t.width, t.height);
+  std::vector<uint8_t> rows(static_cast<size_t>(t.width) * t.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.finalFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  auto px = out.pixels();
+  size_t stride = static_cast<size_t>(t.width) * 4;
+  for (int y = 0; y < t.height; ++y)
+    std::memcpy(px.data() + static_cast<size_t>(y) * stride,
+                rows.data() + static_cast<size_t>(t.height - 1 - y) * stride, stride);
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  out.MarkChanged();
+  return out;
+}
+
+}  // namespace carcity

@@ -1,0 +1,359 @@
+#include "platform/render/gl_shaders.h"
+
+#include <vector>
+
+namespace carcity::gl {
+namespace {
+
+const char* Header(bool es) {
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              "precision highp sampler2DShadow;\n"
+            : "#version 330 core\n";
+}
+
+// Textures keep their top row first, texture coordinates have v = 0 at the bottom.
+const char* kSampleImage = R"(
+vec4 SampleImage(sampler2D s, vec2 uv) { return texture(s, vec2(uv.x, 1.0 - uv.y)); }
+)";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;  // world units: about one shadow-map texel
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  // Looked up a little off the surface, so a face does not shadow itself between texels.
+  vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+// The same model as ShadeSurface in draw_list.cpp, per pixel, plus the shadow map.
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uMainST;
+uniform sampler2D uDecalTex;
+uniform vec4 uDecalST;
+uniform float uHasDecal;
+uniform vec3 uEmission;
+uniform float uGloss;
+uniform float uMetal;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz position; w: 0 directional, 1 point, 2 spot
+uniform vec4 uLightDir[8];    // xyz the way it shines; w range
+uniform vec4 uLightColor[8];  // rgb colour x intensity
+uniform vec4 uLightSpot[8];   // x cos of the outer half angle, y of the inner
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowLight;     // index of the light with the shadow map, or -1
+uniform vec2 uShadowTexel;
+uniform vec4 uFog;            // rgb colour, a density (0: no fog)
+uniform float uOpaque;        // 1: alpha is written as 1
+out vec4 fragColor;
+
+float Shadow(vec3 n, vec3 l) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0005;
+  // 3 x 3 filtered taps: soft edges instead of stair steps where the map is coarse.
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+  return s / 9.0;
+}
+
+void main() {
+  vec4 base = uColor * vColor * SampleImage(uMainTex, vUv * uMainST.xy + uMainST.zw);
+  if (uHasDecal > 0.5) {
+    vec4 d = SampleImage(uDecalTex, vUv * uDecalST.xy + uDecalST.zw);
+    base.rgb = mix(base.rgb, d.rgb, d.a);
+    base.a = base.a + d.a * (1.0 - base.a);
+  }
+  vec3 color = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos - vWorld);
+    float gloss = clamp(uGloss, 0.0, 1.0);
+    float metal = clamp(uMetal, 0.0, 1.0);
+    vec3 specColor = mix(vec3(0.04), base.rgb, metal);
+    float shininess = exp2(1.0 + 10.0 * gloss);
+    float norm = (shininess + 8.0) / (8.0 * 3.14159265);
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 l;
+      vec3 arriving = uLightColor[i].rgb;
+      if (uLightPos[i].w < 0.5) {
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        l = dist > 1e-6 ? d / dist : vec3(0.0, 1.0, 0.0);
+        float f = clamp(1.0 - (dist / uLightDir[i].w) * (dist / uLightDir[i].w), 0.0, 1.0);
+        float atten = f * f;
+        if (uLightPos[i].w > 1.5) {
+          float cd = dot(-l, uLightDir[i].xyz);
+          atten *= smoothstep(0.0, 1.0, (cd - uLightSpot[i].x) /
+                                            max(uLightSpot[i].y - uLightSpot[i].x, 1e-4));
+        }
+        arriving *= atten;
+      }
+      float ndl = dot(n, l);
+      if (ndl <= 0.0) continue;
+      if (i == uShadowLight) arriving *= Shadow(n, l);
+      diffuse += arriving * ndl;
+      vec3 h = normalize(l + v);
+      specular += arriving * specColor * (pow(max(dot(n, h), 0.0), shininess) * norm * ndl);
+    }
+    float ndv = clamp(dot(n, v), 0.0, 1.0);
+    vec3 r = n * (2.0 * dot(n, v)) - v;
+    vec3 env = mix(uAmbient * 0.5, uAmbient * 1.5, r.y * 0.5 + 0.5);
+    vec3 fres = specColor + (vec3(1.0) - specColor) * (pow(1.0 - ndv, 5.0) * gloss);
+    specular += env * fres * (0.3 + 0.7 * gloss);
+    color = base.rgb * diffuse * (1.0 - metal) + specular;
+  }
+  color += uEmission;
+  if (uFog.a > 0.0) {
+    float d = length(uCameraPos - vWorld) * uFog.a;
+    color = mix(uFog.rgb, color, exp(-d * d));
+  }
+  fragColor = vec4(color, uOpaque > 0.5 ? 1.0 : base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vFill;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vFill = aFill;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// The fill test matches FillCovers in ui_fill.h.
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vFill;
+uniform sampler2D uTex;
+out vec4 fragColor;
+bool Covers(vec2 l, vec4 f) {
+  int method = int(f.x + 0.5);
+  float amount = clamp(f.y, 0.0, 1.0);
+  int origin = int(f.z + 0.5);
+  if (method == 1) return origin == 1 ? l.x >= 1.0 - amount : l.x <= amount;
+  if (method == 2) return origin == 1 ? l.y >= 1.0 - amount : l.y <= amount;
+  if (method == 3) {
+    if (amount >= 1.0) return true;
+    if (amount <= 0.0) return false;
+    float pi = 3.14159265;
+    float start = origin == 0 ? -pi / 2.0 : (origin == 1 ? 0.0 : (origin == 2 ? pi / 2.0 : pi));
+    float a = atan(l.y - 0.5, l.x - 0.5);
+    float d = f.w > 0.5 ? start - a : a - start;
+    d = mod(d, 2.0 * pi);
+    return d <= amount * 2.0 * pi;
+  }
+  return true;
+}
+void main() {
+  if (!Covers(vLocal, vFill)) discard;
+  fragColor = vColor * SampleImage(uTex, vUv);
+}
+)";
+
+const char* kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kBrightFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uTexel;
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+  vec3 c = 0.25 * (texture(uTex, vUv + uTexel * vec2(-0.5, -0.5)).rgb +
+                   texture(uTex, vUv + uTexel * vec2(0.5, -0.5)).rgb +
+                   texture(uTex, vUv + uTexel * vec2(-0.5, 0.5)).rgb +
+                   texture(uTex, vUv + uTexel * vec2(0.5, 0.5)).rgb);
+  float b = max(c.r, max(c.g, c.b));
+  fragColor = vec4(c * (max(b - uThreshold, 0.0) / max(b, 1e-4)), 1.0);
+}
+)";
+
+const char* kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUv).rgb * 0.227027;
+  c += (texture(uTex, vUv + uStep * 1.3846154).rgb + texture(uTex, vUv - uStep * 1.3846154).rgb) * 0.3162162;
+  c += (texture(uTex, vUv + uStep * 3.2307692).rgb + texture(uTex, vUv - uStep * 3.2307692).rgb) * 0.0702703;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uFactor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * uFactor; }
+)";
+
+GLuint Compile(Log& log, GLenum type, const std::string& src, const char* what) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> msg(static_cast<size_t>(std::max(len, 1)));
+    glGetShaderInfoLog(s, len, nullptr, msg.data());
+    log.Write(std::string("gl: ") + what + " shader does not compile: " + msg.data());
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+const char* Name(ShaderKind k) {
+  switch (k) {
+    case ShaderKind::kLit:
+      return "lit";
+    case ShaderKind::kDepth:
+      return "depth";
+    case ShaderKind::kUi:
+      return "ui";
+    case ShaderKind::kBright:
+      return "bright";
+    case ShaderKind::kBlur:
+      return "blur";
+    case ShaderKind::kCopy:
+      return "copy";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string VertexSource(ShaderKind kind, bool es) {
+  std::string s = Header(es);
+  switch (kind) {
+    case ShaderKind::kLit:
+      return s + kLitVertex;
+    case ShaderKind::kDepth:
+      return s + kDepthVertex;
+    case ShaderKind::kUi:
+      return s + kUiVertex;
+    default:
+      return s + kScreenVertex;
+  }
+}
+
+std::string FragmentSource(ShaderKind kind, bool es) {
+  std::string s = Header(es);
+  switch (kind) {
+    case ShaderKind::kLit:
+      return s + kSampleImage + kLitFragment;
+    case ShaderKind::kDepth:
+      return s + kDepthFragment;
+    case ShaderKind::kUi:
+      return s + kSampleImage + kUiFragment;
+    case ShaderKind::kBright:
+      return s + kBrightFragment;
+    case ShaderKind::kBlur:
+      return s + kBlurFragment;
+    case ShaderKind::kCopy:
+      return s + kCopyFragment;
+  }
+  return s;
+}
+
+GLuint BuildProgram(Log& log, ShaderKind kind, bool es) {
+  GLuint vs = Compile(log, GL_VERTEX_SHADER, VertexSource(kind, es), Name(kind));
+  GLuint fs = Compile(log, GL_FRAGMENT_SHADER, FragmentSource(kind, es), Name(kind));
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> msg(static_cast<size_t>(std::max(len, 1)));
+    glGetProgramInfoLog(p, len, nullptr, msg.data());
+    log.Write(std::string("gl: ") + Name(kind) + " program does not link: " + msg.data());
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace carcity::gl

@@ -1,0 +1,147 @@
+#include "platform/render/png_codec.h"
+
+#include <spng.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace carcity {
+namespace {
+
+struct CtxDeleter {
+  void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxDeleter>;
+
+bool Fail(std::string* err, std::string message) {
+  if (err) *err = std::move(message);
+  return false;
+}
+
+std::string SpngError(const char* what, int code) {
+  return std::string(what) + ": " + spng_strerror(code);
+}
+
+}  // namespace
+
+bool EncodePng(const Texture2D& tex, std::vector<uint8_t>& out, std::string* err) {
+  out.clear();
+  if (tex.empty()) return Fail(err, "png: empty image");
+  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return Fail(err, "png: out of memory");
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(tex.width());
+  ihdr.height = static_cast<uint32_t>(tex.height());
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return Fail(err, SpngError("png header", e));
+  auto px = tex.pixels();
+  if (int e =
+          spng_encode_image(ctx.get(), px.data(), px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+    return Fail(err, SpngError("png encode", e));
+  size_t len = 0;
+  int e = 0;
+  void* buf = spng_get_png_buffer(ctx.get(), &len, &e);
+  if (!buf) return Fail(err, SpngError("png buffer", e));
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  out.assign(bytes, bytes + len);
+  std::free(buf);
+  return true;
+}
+
+std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* err) {
+  if (bytes.empty()) {
+    Fail(err, "png: no data");
+    return std::nullopt;
+  }
+  Ctx ctx(spng_ctx_new(0));
+  if (!ctx) {
+    Fail(err, "png: out of memory");
+    return std::nullopt;
+  }
+  spng_set_image_limits(ctx.get(), Texture2D::kMaxSize, Texture2D::kMaxSize);
+  // Text and other side chunks are not used; keep what a hostile file can make us hold small.
+  spng_set_chunk_limits(ctx.get(), size_t{16} << 20, size_t{16} << 20);
+  spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_ihdr ihdr{};
+  if (int e = spng_get_ihdr(ctx.get(), &ihdr)) {
+    Fail(err, SpngError("png header", e));
+    return std::nullopt;
+  }
+  size_t size = 0;
+  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
+    Fail(err, SpngError("png size", e));
+    return std::nullopt;
+  }
+  if (size > kMaxPngPixelBytes) {
+    Fail(err, "png: " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
+                  " is too large");
+    return std::nullopt;
+  }
+  Texture2D tex(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+  auto px = tex.pixels();
+  if (px.size() != size) {
+    Fail(err, "png: unexpected image size");
+    return std::nullopt;
+  }
+  if (int e =
+          spng_decode_image(ctx.get(), px.data(), px.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+    Fail(err, SpngError("png decode", e));
+    return std::nullopt;
+  }
+  tex.MarkChanged();
+  return tex;
+}
+
+bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::string* err) {
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(tex, bytes, err)) return false;
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return Fail(err, "png: cannot write " + tmp.string());
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      return Fail(err, "png: cannot write " + tmp.string());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return Fail(err, "png: cannot replace " + path.string());
+  }
+  return true;
+}
+
+std::optional<Texture2D> LoadPng(const std::filesystem::path& path, std::string* err) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    Fail(err, "png: cannot read " + path.string());
+    return std::nullopt;
+  }
+  if (size > kMaxPngFileBytes) {
+    Fail(err, "png: " + path.string() + " is too large");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    Fail(err, "png: cannot read " + path.string());
+    return std::nullopt;
+  }
+  return DecodePng(bytes, err);
+}
+
+}  // namespace carcity

@@ -1,0 +1,123 @@
+#pragma once
+// What the renderer draws in one frame, as plain data. The scene's cameras, mesh renderers, lights
+// and UI fill a FrameData every frame; nothing in it is kept by the renderer after Render returns
+// (GPU copies of meshes and textures are cached by address and version).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/rect.h"
+#include "platform/render/texture.h"
+
+namespace carcity {
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Matrix4x4 model;
+  int layer = 0;         // 0..31, tested against CameraData::cullingMask
+  int sortingOrder = 0;  // within one render queue, lower draws first
+  bool castShadows = true;
+};
+
+enum class CameraClear { SolidColor, DepthOnly, Nothing };
+
+struct CameraData {
+  Matrix4x4 view, proj;
+  Vector3 position;
+  Color clearColor{0.19f, 0.30f, 0.47f, 1.f};
+  CameraClear clear = CameraClear::SolidColor;
+  // The part of the target drawn into, as fractions of its size, origin top-left.
+  Rect viewport{0, 0, 1, 1};
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  // Render into this texture (its size) instead of the screen; its pixels hold the image after
+  // Render. Such cameras draw before the screen cameras, so the screen can show their output.
+  std::shared_ptr<Texture2D> target;
+  // Glow around bright pixels (screen cameras only; also needs QualitySettings::bloom).
+  bool bloom = false;
+  float bloomThreshold = 0.8f;
+  float bloomIntensity = 0.8f;
+};
+
+enum class LightType { Directional, Point, Spot };
+
+struct LightData {
+  LightType type = LightType::Directional;
+  Color color = Color::white();
+  float intensity = 1.f;
+  Vector3 position;
+  Vector3 direction{0, 0, 1};  // the way the light shines
+  float range = 10.f;          // point and spot lights fade out to nothing at this distance
+  float spotAngle = 30.f;      // full cone angle in degrees
+  bool shadows = false;        // directional lights only
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+// A filled or textured rectangle in screen pixels (origin top-left).
+struct UiQuad {
+  Rect rect;
+  Color color = Color::white();
+  std::shared_ptr<Texture2D> texture;  // none: plain colour
+  // Part of the texture shown, in texture coordinates (x, y of the bottom-left corner, v up).
+  Rect uv{0, 0, 1, 1};
+  // Partial fill as a progress bar or a radial timer shows it. Horizontal: origin 0 left, 1 right.
+  // Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left, then clockwise or not.
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1.f;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  std::optional<Rect> clip;  // nothing outside this screen rectangle is drawn
+};
+
+struct UiText {
+  std::string text;  // UTF-8
+  Rect rect;
+  Color color = Color::white();
+  int pixelSize = 16;
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Top;
+  bool wrap = false;
+  float lineSpacing = 1.f;
+  Font* font = nullptr;  // none: the renderer's font
+  std::optional<Rect> clip;
+
+  TextSettings settings() const { return {pixelSize, align, valign, wrap, lineSpacing}; }
+};
+
+using UiDraw = std::variant<UiQuad, UiText>;
+
+struct QualitySettings {
+  bool shadows = true;
+  float shadowDistance = 60.f;  // metres from the camera that the shadow map covers
+  int msaa = 0;                 // 0, 2, 4 or 8 samples
+  bool bloom = true;            // lets cameras that ask for bloom have it
+  int pixelLightCount = 4;      // point and spot lights lit per camera, nearest first
+  int textureQuality = 0;       // 0 full size, 1 half, 2 quarter, 3 eighth
+};
+
+struct FogSettings {
+  bool enabled = false;
+  Color color{0.6f, 0.65f, 0.7f, 1.f};
+  float density = 0.01f;  // exponential squared
+};
+
+struct FrameData {
+  std::vector<CameraData> cameras;  // in drawing order
+  std::vector<DrawItem> items;
+  std::vector<LightData> lights;
+  std::vector<UiDraw> ui;  // over everything, in order
+  Color ambient{0.35f, 0.37f, 0.42f, 1.f};
+  FogSettings fog;
+  QualitySettings quality;
+};
+
+}  // namespace carcity
