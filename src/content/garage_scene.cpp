@@ -3,6 +3,7 @@
 #include "content/car_models.h"
 #include "content/garage_data.h"
 #include "content/garage_parts.h"
+#include "content/tuning_panels.h"
 #include "content/ui_factory.h"
 #include "garage/car_selector.h"
 #include "platform/audio/audio_source.h"
@@ -160,7 +161,7 @@ void BuildTuningScene(World& world, Scene&) {
   ui::BindActive(ok, panel, false);
   panel->SetActive(false);
   sel->NotMoney = panel;
-  (void)parts;  // the shops' panels are built from these
+  BuildTuningPanels(world, parts);
 }
 
 }  // namespace carcity

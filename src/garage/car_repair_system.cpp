@@ -9,11 +9,13 @@
 
 namespace carcity {
 
+// clang-format off
 CARCITY_METHODS(CarRepairSystem,
                 .Add("Load", &CarRepairSystem::Load)
                 .Add("Repair", &CarRepairSystem::Repair)
                 .Add("Back", &CarRepairSystem::Back)
                 .Add("SetCarLife", &CarRepairSystem::SetCarLife))
+// clang-format on
 
 namespace {
 

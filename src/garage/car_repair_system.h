@@ -23,10 +23,10 @@ class CarRepairSystem : public Component {
 
  public:
   struct Cars {
-    std::string CarName;             // forms the stored condition key
-    float CarLife = 100;             // condition, 0 to 100
+    std::string CarName;               // forms the stored condition key
+    float CarLife = 100;               // condition, 0 to 100
     std::array<int, 3> DamagePrice{};  // repair price for damage levels 0, 1, 2
-    Ref<GameObject> Damage;          // the car's damaged look
+    Ref<GameObject> Damage;            // the car's damaged look
   };
 
   // Below this condition a car is damaged.
