@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/render/png_codec.h"
 
@@ -64,6 +65,47 @@ TEST(WindowedSmoke, GarageShowsACarAndItsLabels) {
   EXPECT_GT(white, 300);
   int green = CountPixels(*img, {1000, 10, 1280, 80}, [](Color32 c) { return c.g > 200 && c.r < 180 && c.b < 180; });
   EXPECT_GT(green, 150);
+  fs::remove_all(dir);
+}
+
+TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = fs::temp_directory_path() / ("carcity-smoke-body-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path stock = dir / "stock.png", scoop = dir / "scoop.png", script = dir / "body.txt";
+  {
+    std::ofstream s(script);
+    s << "click BodyMenuButton\n"
+         "click BodyNextCategoryButton\nclick BodyNextCategoryButton\nclick BodyNextCategoryButton\n"
+         "wait 0.3\nscreenshot " << stock.string() << "\n"
+         "click BodyNextPartButton\nclick BodyNextPartButton\n"
+         "wait 0.3\nscreenshot " << scoop.string() << "\n";
+  }
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --script '" +
+                    script.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
+                    (dir / "log.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  auto a = LoadPng(stock), b = LoadPng(scoop);
+  ASSERT_TRUE(a && b);
+  // The panel is open: its yellow title on the dark panel at the right.
+  int title = CountPixels(*b, {880, 170, 1120, 215}, [](Color32 c) { return c.r > 200 && c.g > 160 && c.b < 120; });
+  EXPECT_GT(title, 100);
+  // The tried-on hood changes the car, and only the car.
+  int carChanged = 0, uiChanged = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      Color32 p = a->GetPixel(x, y), q = b->GetPixel(x, y);
+      bool differs = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40;
+      if (!differs) continue;
+      if (x >= 400 && x < 880 && y >= 220 && y < 480)
+        ++carChanged;
+      else if (x < 840 || y > 610)
+        ++uiChanged;
+    }
+  EXPECT_GT(carChanged, 300);
+  EXPECT_LT(uiChanged, 50);
   fs::remove_all(dir);
 }
 
