@@ -48,7 +48,7 @@ GameObject* Variant(World& world, Transform* category, int index) {
 BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
   BuiltCar car;
   car.body = MakeMaterial("Standard", s.paint, 0.95f, 0.f, s.name + "_Body");
-  car.glass = MakeMaterial("Transparent", {0.05f, 0.07f, 0.1f, 0.55f}, 0.98f, 0.f, s.name + "_Glass");
+  car.glass = MakeMaterial("Transparent", {0.03f, 0.05f, 0.08f, 0.85f}, 0.98f, 0.f, s.name + "_Glass");
   car.rim = MakeMaterial("Standard", {0.85f, 0.85f, 0.88f, 1}, 0.9f, 0.8f, s.name + "_Rim");
   car.tyre = MakeMaterial("Standard", {0.06f, 0.06f, 0.06f, 1}, 0.2f, 0.f, s.name + "_Tyre");
   car.neon = MakeMaterial("Additive", {0, 0, 0, 1}, 0, 0, s.name + "_Neon");
@@ -65,15 +65,21 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
   // Shell: the lower body, and the cabin with its glass.
   MeshObject(world, "Body", rt, Shell({s.width, s.bodyHeight, s.length}, s.boxy), car.body, {0, shellY, 0});
   {
-    Mesh cabin;
-    float cw = s.width - 2 * s.cabinTaper;
-    Append(cabin, Shell({cw, s.cabinHeight, s.cabinLength}, s.boxy),
-           Matrix4x4::TRS({0, topY + s.cabinHeight / 2 - 0.02f, s.cabinShift}, Quaternion::identity(), Vector3::one()));
-    MeshObject(world, "Cabin", rt, std::move(cabin), car.body);
-    // Windows: a slightly larger transparent band around the cabin.
-    Mesh glass = meshes::Box({cw + 0.02f, s.cabinHeight * 0.6f, s.cabinLength * 0.92f});
-    MeshObject(world, "Glass", rt, std::move(glass), car.glass,
-               {0, topY + s.cabinHeight * 0.5f, s.cabinShift});
+    // The cabin: a roof block between a sloped windscreen and a sloped rear window.
+    const float cw = s.width - 2 * s.cabinTaper;
+    const float front = s.cabinLength * s.windshieldRake, rear = s.cabinLength * s.rearRake;
+    const float core = std::max(0.3f, s.cabinLength - front - rear);
+    const float cy = topY + s.cabinHeight / 2 - 0.02f;
+    const float coreZ = s.cabinShift + (rear - front) / 2;
+    MeshObject(world, "Cabin", rt, Shell({cw, s.cabinHeight, core}, s.boxy), car.body, {0, cy, coreZ});
+    MeshObject(world, "Glass", rt, meshes::Box({cw + 0.02f, s.cabinHeight * 0.6f, core * 0.92f}), car.glass,
+               {0, topY + s.cabinHeight * 0.5f, coreZ});
+    if (front > 0.01f)  // rises towards the back
+      MeshObject(world, "Windshield", rt, meshes::Wedge({cw, s.cabinHeight, front}), car.glass,
+                 {0, cy, coreZ + core / 2 + front / 2}, Quaternion::Euler(0, 180, 0));
+    if (rear > 0.01f)  // rises towards the front
+      MeshObject(world, "RearWindow", rt, meshes::Wedge({cw, s.cabinHeight, rear}), car.glass,
+                 {0, cy, coreZ - core / 2 - rear / 2});
   }
   // Lights: head and tail lamps as small glowing boxes.
   {

@@ -23,6 +23,8 @@ struct CarStyle {
   float clearance = 0.25f;       // ground to the bottom of the shell
   float cabinLength = 2.0f, cabinHeight = 0.5f, cabinShift = -0.2f;  // shift along +Z (front)
   float cabinTaper = 0.15f;      // how much narrower the cabin roof is than the shell
+  float windshieldRake = 0.35f;  // share of the cabin's length the sloped windscreen takes
+  float rearRake = 0.3f;         // share of the cabin's length the sloped rear window takes
   float wheelRadius = 0.34f, wheelWidth = 0.24f, wheelBase = 2.5f;
   Color paint{0.8f, 0.1f, 0.1f, 1};
   bool boxy = false;             // sharp edges (vans, off-roaders) instead of rounded ones
