@@ -76,8 +76,8 @@ class LoadClient : public ClientListener {
     if (!view) failed = true;
   }
   void OnJoinRoomFailed(ErrorCode, std::string_view message) override {
-    std::fprintf(stderr, "client %d: join failed: %.*s\n", index_,
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "client %d: join failed: %.*s\n", index_, static_cast<int>(message.size()),
+                 message.data());
     failed = true;
   }
   void OnDisconnected(std::string_view reason) override {
@@ -96,7 +96,8 @@ class LoadClient : public ClientListener {
     if (!seq || !sent_us) return;
     int64_t now = NowUs();
     ++delivered;
-    if (latencies) latencies->push_back(static_cast<uint32_t>(std::max<int64_t>(0, now - *sent_us)));
+    if (latencies)
+      latencies->push_back(static_cast<uint32_t>(std::max<int64_t>(0, now - *sent_us)));
     auto [it, fresh] = last_seq_.try_emplace(sender.actor, *seq);
     if (!fresh) {
       if (*seq <= it->second) ++out_of_order;
@@ -150,8 +151,7 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
     if (phase == Phase::kRun) {
       for (LoadClient* c : mine) {
         if (now < c->next_send_us || now >= shared.run_end_us) continue;
-        c->client.Rpc(c->view, "Load", RpcTarget::kAll,
-                      {c->sent, static_cast<int32_t>(now)});
+        c->client.Rpc(c->view, "Load", RpcTarget::kAll, {c->sent, static_cast<int32_t>(now)});
         ++c->sent;
         c->expected += o.clients;
         c->next_send_us += static_cast<int64_t>(period_us);
@@ -208,7 +208,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       std::string s = v;
       auto colon = s.rfind(':');
       o.host = s.substr(0, colon);
-      if (colon != std::string::npos) o.port = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
+      if (colon != std::string::npos)
+        o.port = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
     } else if (a == "--rooms") {
       o.rooms = std::atoi(v);
     } else if (a == "--clients") {
@@ -233,7 +234,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 
 double Percentile(std::vector<uint32_t>& v, double p) {
   if (v.empty()) return 0;
-  std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
+  std::size_t k =
+      std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
   std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
   return v[k] / 1000.0;
 }
@@ -243,16 +245,18 @@ double Percentile(std::vector<uint32_t>& v, double p) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseArgs(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
-                 "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] [--busy-poll]\n"
-                 "  C at most %d, S at most 600\n",
-                 kMaxPlayersPerRoom);
+    std::fprintf(
+        stderr,
+        "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
+        "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] [--busy-poll]\n"
+        "  C at most %d, S at most 600\n",
+        kMaxPlayersPerRoom);
     return 2;
   }
   int total = o.rooms * o.clients;
   if (o.threads <= 0) {
-    o.threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency() / 2)));
+    o.threads =
+        static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency() / 2)));
   }
   o.threads = std::min(o.threads, total);
   rlimit rl{};
@@ -271,7 +275,8 @@ int main(int argc, char** argv) {
     c->client.SetNickname("load" + std::to_string(i));
     if (loopback) {
       int a = 2 + i / o.clients_per_address;
-      c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1));
+      c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." +
+                                std::to_string(a % 250 + 1));
     }
     c->client.SetConnectTimeout(15000);
     if (!c->client.Connect(o.host, o.port)) {
@@ -287,7 +292,8 @@ int main(int argc, char** argv) {
   for (int t = 0; t < o.threads; ++t) {
     std::vector<LoadClient*> mine;
     for (int i = t; i < total; i += o.threads) mine.push_back(clients[i].get());
-    latencies[t].reserve(static_cast<std::size_t>(o.rate * o.seconds * o.clients * mine.size()) + 1024);
+    latencies[t].reserve(static_cast<std::size_t>(o.rate * o.seconds * o.clients * mine.size()) +
+                         1024);
     workers.emplace_back(Worker, std::cref(o), std::move(mine), std::ref(shared),
                          std::ref(latencies[t]));
   }
@@ -300,8 +306,8 @@ int main(int argc, char** argv) {
   int64_t setup_start = NowUs();
   while (shared.ready.load() < total) {
     if (shared.failed.load() > 0 || NowUs() - setup_start > o.setup_timeout_s * 1000000LL) {
-      std::fprintf(stderr, "setup failed: %d of %d clients ready, %d failed\n",
-                   shared.ready.load(), total, shared.failed.load());
+      std::fprintf(stderr, "setup failed: %d of %d clients ready, %d failed\n", shared.ready.load(),
+                   total, shared.failed.load());
       return stop(1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -332,7 +338,8 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> all;
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   double p50 = Percentile(all, 0.50), p99 = Percentile(all, 0.99), p999 = Percentile(all, 0.999);
-  std::fprintf(stderr, "sent %" PRId64 " calls, %" PRId64 " deliveries expected, %" PRId64
+  std::fprintf(stderr,
+               "sent %" PRId64 " calls, %" PRId64 " deliveries expected, %" PRId64
                " received, %" PRId64 " clients disconnected\n",
                sent, expected, delivered, failed);
   std::printf("deliveries_per_s=%" PRId64 " lost=%" PRId64 " out_of_order=%" PRId64

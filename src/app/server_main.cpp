@@ -14,7 +14,9 @@ namespace {
 std::atomic<bool> g_stop{false};
 constexpr int kDefaultIoThreads = 2;
 
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+  g_stop = true;
+}
 
 void Usage() {
   std::printf(

@@ -1,0 +1,137 @@
+#include "platform/net/bytes.h"
+
+#include <cstring>
+
+namespace carcity::net {
+
+void ByteWriter::U16(uint16_t v) {
+  out_.push_back(static_cast<uint8_t>(v));
+  out_.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void ByteWriter::U32(uint32_t v) {
+  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::F32(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  U32(bits);
+}
+
+void ByteWriter::Str(std::string_view s) {
+  U16(static_cast<uint16_t>(s.size()));
+  out_.insert(out_.end(), s.begin(), s.end());
+}
+
+bool ByteReader::Need(std::size_t n) {
+  if (!ok_ || in_.size() - pos_ < n) {
+    ok_ = false;
+    return false;
+  }
+  return true;
+}
+
+uint8_t ByteReader::U8() {
+  if (!Need(1)) return 0;
+  return in_[pos_++];
+}
+
+uint16_t ByteReader::U16() {
+  if (!Need(2)) return 0;
+  uint16_t v = static_cast<uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
+  pos_ += 2;
+  return v;
+}
+
+uint32_t ByteReader::U32() {
+  if (!Need(4)) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in_[pos_ + i]) << (8 * i);
+  pos_ += 4;
+  return v;
+}
+
+float ByteReader::F32() {
+  uint32_t bits = U32();
+  float v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+bool ByteReader::Bool() {
+  uint8_t b = U8();
+  if (b > 1) ok_ = false;
+  return b == 1;
+}
+
+std::string ByteReader::Str(std::size_t max_bytes) {
+  uint16_t n = U16();
+  if (!ok_) return {};
+  if (n > max_bytes || !Need(n)) {
+    ok_ = false;
+    return {};
+  }
+  std::string s(reinterpret_cast<const char*>(in_.data() + pos_), n);
+  pos_ += n;
+  if (!IsCleanText(s)) {
+    ok_ = false;
+    return {};
+  }
+  return s;
+}
+
+std::span<const uint8_t> ByteReader::Raw(std::size_t n) {
+  if (!Need(n)) return {};
+  auto s = in_.subspan(pos_, n);
+  pos_ += n;
+  return s;
+}
+
+bool IsCleanText(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size();
+  for (std::size_t i = 0; i < n;) {
+    unsigned c = p[i];
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return false;
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    uint32_t cp;
+    if ((c & 0xe0) == 0xc0) {
+      len = 2;
+      cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      len = 3;
+      cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += len;
+  }
+  return true;
+}
+
+bool IsIdentifier(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace carcity::net

@@ -1,0 +1,150 @@
+#pragma once
+// The multiplayer client the game's components use. It is single-threaded: the game calls
+// Service() once between frames on its main thread; Service() pumps ENet and delivers every
+// callback and remote call to the listeners in the order the server sent them. Nothing is ever
+// delivered from another thread or from inside another operation.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/net/client_model.h"
+#include "platform/net/protocol.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace carcity::net {
+
+class Client {
+ public:
+  explicit Client(Log* log = nullptr);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Listeners are called in the order they were added. Adding or removing one from inside a
+  // callback is allowed; a removed listener gets no further calls.
+  void AddListener(ClientListener* listener);
+  void RemoveListener(ClientListener* listener);
+
+  // ---- Connection ----
+  void SetNickname(std::string nickname);  // also tells the room when in one
+  const std::string& nickname() const { return nickname_; }
+  void SetAuthValues(std::vector<AuthEntry> auth) { auth_ = std::move(auth); }
+  void SetAutomaticallySyncScene(bool on) { sync_scene_ = on; }
+  bool automatically_sync_scene() const { return sync_scene_; }
+  // Starts connecting to the master server; OnConnectedToMaster or OnDisconnected follows.
+  bool Connect(const std::string& host, uint16_t port);
+  // The local address to send from (default: any). Load tests spread clients over 127.0.0.x.
+  void SetLocalAddress(std::string address) { local_address_ = std::move(address); }
+  void Disconnect();
+  // How long Connect() waits for the server before reporting OnDisconnected.
+  void SetConnectTimeout(uint32_t ms) { connect_timeout_ms_ = ms; }
+
+  // Pumps the network and delivers what arrived. Call once per frame, between frames.
+  void Service();
+  // While paused (e.g. during a scene load) messages are received but kept, in order.
+  void SetDispatchPaused(bool paused) { paused_ = paused; }
+  bool dispatch_paused() const { return paused_; }
+  // Sends what the operations of this frame queued without waiting for the next Service().
+  void Flush();
+
+  ClientState state() const { return state_; }
+  bool IsConnected() const;          // the transport is up
+  bool IsConnectedAndReady() const;  // on the master server, in the lobby or in a room
+  bool InLobby() const { return state_ == ClientState::kInLobby; }
+  bool InRoom() const { return state_ == ClientState::kInRoom; }
+  bool IsMasterClient() const;
+  const std::string& user_id() const { return user_id_; }
+
+  // ---- Lobby and rooms ----
+  bool JoinLobby();
+  bool LeaveLobby();
+  const std::map<std::string, RoomListEntry>& room_list() const { return room_list_; }
+  bool CreateRoom(const std::string& name, RoomOptions options = {});
+  bool JoinRoom(const std::string& name);
+  bool JoinOrCreateRoom(const std::string& name, RoomOptions options = {});
+  bool JoinRandomRoom();
+  bool LeaveRoom();
+  // The current room; empty name and no players when not in one.
+  const CurrentRoom& room() const { return room_; }
+  const Player* local_player() const;
+  const Player* master_client() const;
+  const Player* FindPlayer(int32_t actor) const;
+
+  // ---- Scene ----
+  // The master client's scene load, shared with the room when scene sync is on. Every client in
+  // the room, this one included, then gets OnLoadScene.
+  bool LoadScene(const SceneRef& scene);
+
+  // ---- Network views ----
+  // Creates a network view on every client in the room (and on later joiners), owned by this
+  // client. Returns its view id, or 0 when not in a room or the arguments break a limit. The
+  // caller builds its own copy; the other clients get OnInstantiate.
+  int32_t Instantiate(const std::string& prefab, const Vec3& position,
+                      const Quat& rotation = kIdentityQuat, uint8_t group = 0,
+                      const Values& data = {});
+  // Removes one of this client's views everywhere. The caller removes its own copy.
+  bool Destroy(int32_t view_id);
+  const NetworkView* FindView(int32_t view_id) const;
+  const std::map<int32_t, NetworkView>& views() const { return views_; }
+
+  // Remote call by method name on a view. "All" targets include this client: its copy arrives
+  // through the server like everybody else's, in the room's order.
+  bool Rpc(int32_t view_id, const std::string& method, RpcTarget target, const Values& args = {});
+  bool RequestOwnership(int32_t view_id);
+  bool TransferOwnership(int32_t view_id, int32_t new_owner);
+  // Unreliable, sequenced pose of one of this client's views, relayed to the others.
+  bool SendPose(int32_t view_id, const Vec3& position, const Quat& rotation,
+                const std::vector<uint8_t>& payload = {});
+
+  // The socket, for programs that wait on many clients at once (-1 when not connected).
+  int native_socket() const;
+
+ private:
+  struct TransportDown {
+    std::string reason;
+  };
+  struct LocalScene {  // this client's own LoadScene
+    SceneRef scene;
+  };
+  using Incoming = std::variant<Message, TransportDown, LocalScene>;
+
+  bool SendMessage(const Message& m, bool unreliable = false);
+  void Dispatch(Incoming& in);
+  void Apply(Message& m);
+  void ResetSession();
+  void Deny(std::string_view op, const std::string& why);
+  template <typename F>
+  void Notify(F&& f);
+  bool CanJoin(const char* op);
+  bool RequireRoom(const char* op);
+
+  Log* log_;
+  std::vector<ClientListener*> listeners_;
+  _ENetHost* host_ = nullptr;
+  _ENetPeer* peer_ = nullptr;
+  std::deque<Incoming> queue_;
+  bool paused_ = false;
+  bool dispatching_ = false;
+
+  ClientState state_ = ClientState::kDisconnected;
+  ClientState before_join_ = ClientState::kOnMaster;
+  std::string nickname_;
+  std::vector<AuthEntry> auth_;
+  std::string local_address_;
+  bool sync_scene_ = false;
+  std::string user_id_;
+  std::map<std::string, RoomListEntry> room_list_;
+  CurrentRoom room_;
+  std::map<int32_t, NetworkView> views_;
+  int32_t next_view_n_ = 1;
+  uint32_t connect_timeout_ms_;
+  uint64_t connect_started_ms_ = 0;
+};
+
+}  // namespace carcity::net

@@ -1,0 +1,159 @@
+#pragma once
+// The room service's rules, apart from the transport: peers, the lobby, rooms with their players,
+// master client, scene, network views and buffered calls. Every message from a peer is checked;
+// a malformed or hostile one drops that peer with one log line.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/net/limits.h"
+#include "platform/net/protocol.h"
+
+namespace carcity::net {
+
+using PeerId = uint64_t;
+using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// What the room service needs from the network below it.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Queues bytes for a peer (one buffer may go to many peers). false: the peer already has too
+  // much queued and was not sent to.
+  virtual bool Send(PeerId peer, uint8_t channel, bool reliable, const SharedBytes& bytes) = 0;
+  // Ends the connection (after what is queued for it when `flush` is set); no disconnect is
+  // reported back for it.
+  virtual void Disconnect(PeerId peer, bool flush) = 0;
+};
+
+struct PeerLimits {
+  uint32_t messages_per_second = kRateLimitMessagesPerSecond;
+  uint32_t message_burst = kRateLimitMessageBurst;
+  uint32_t bytes_per_second = kRateLimitBytesPerSecond;
+  uint32_t byte_burst = kRateLimitByteBurst;
+  uint32_t handshake_timeout_ms = kHandshakeTimeoutMs;
+  std::size_t peers_per_address = kEnetMaxPeersPerAddress;  // across all of the server's hosts
+  std::size_t max_peers = kServerMaxPeers;                  // likewise
+};
+
+struct RoomServiceStats {
+  std::size_t peers = 0;
+  std::size_t rooms = 0;
+  std::size_t dropped_peers = 0;
+  std::size_t buffered_calls = 0;
+};
+
+class RoomService {
+ public:
+  RoomService(Transport& transport, Log& log, PeerLimits limits = {});
+  ~RoomService();
+
+  // ip: the peer's address without the port, for the per-address limit; address: for logs.
+  void OnConnect(PeerId peer, const std::string& ip, const std::string& address, uint64_t now_ms);
+  void OnReceive(PeerId peer, uint8_t channel, std::span<const uint8_t> packet, uint64_t now_ms);
+  void OnDisconnect(PeerId peer);
+  // The transport could not queue more for this peer: drop it.
+  void OnFellBehind(PeerId peer);
+  // Batched lobby updates and handshake timeouts; call every loop iteration.
+  void Tick(uint64_t now_ms);
+
+  RoomServiceStats stats() const;
+
+ private:
+  struct Bucket {
+    double tokens = 0;
+    uint64_t last_ms = 0;
+  };
+  struct Peer {
+    PeerId id = 0;
+    std::string ip, address;
+    enum class Phase { kHandshake, kMaster, kLobby, kRoom } phase = Phase::kHandshake;
+    uint64_t connected_ms = 0;
+    std::string user_id;
+    std::string nickname;
+    std::string room;  // name of the room while in one
+    int32_t actor = 0;
+    Bucket messages, bytes;
+  };
+  struct View {
+    int32_t owner = 0;
+    int32_t creator = 0;
+    uint64_t seq = 0;  // creation order, for later joiners
+    Instantiate data;
+  };
+  struct Buffered {
+    int32_t view_id = 0;
+    SharedBytes packet;
+  };
+  struct Member {
+    int32_t actor = 0;
+    PeerId peer = 0;
+  };
+  struct Room {
+    std::string name;
+    RoomOptions options;
+    std::vector<Member> members;  // join order
+    int32_t master = 0;
+    int32_t next_actor = 1;
+    SceneRef scene;
+    std::unordered_map<int32_t, View> views;
+    uint64_t next_view_seq = 0;
+    std::deque<Buffered> buffered;
+    std::size_t buffered_bytes = 0;
+    bool buffer_full_logged = false;
+  };
+
+  void Handle(Peer& p, Message& m);
+  void HandleJoin(Peer& p, Operation op, const std::string& name, const RoomOptions* create);
+  void HandleRpc(Peer& p, Room& room, Rpc& m);
+  void HandleInstantiate(Peer& p, Room& room, Instantiate& m);
+  void HandleOwnership(Peer& p, Room& room, const Message& m);
+  void EnterRoom(Peer& p, Room& room, bool created);
+  void LeaveRoom(Peer& p, bool notify);
+  void RemoveView(Room& room, int32_t view_id);
+  void SendLobbyList(Peer& p);
+
+  void Send(PeerId to, const Message& m);
+  void SendBytes(PeerId to, const SharedBytes& bytes);
+  static SharedBytes Pack(const Message& m);
+  void Fail(Peer& p, Operation op, ErrorCode code, const std::string& message);
+  // Drops a peer after the current message: one log line, then it leaves its room.
+  void Drop(PeerId peer, const std::string& why, bool flush = false);
+  void FlushDrops();
+  void RemovePeer(PeerId peer);
+  bool TakeTokens(Peer& p, std::size_t bytes, uint64_t now_ms);
+
+  Peer* FindPeer(PeerId id);
+  Room* FindRoom(const std::string& name);
+  Room* RoomOf(Peer& p);
+  const Member* FindMember(const Room& room, int32_t actor) const;
+  void MarkListChanged(const std::string& room);
+  void Logf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  Transport& transport_;
+  Log& log_;
+  PeerLimits rate_;
+  std::unordered_map<PeerId, Peer> peers_;
+  std::map<std::string, std::unique_ptr<Room>> rooms_;
+  std::set<PeerId> lobby_;
+  std::unordered_map<std::string, std::size_t> per_address_;
+  std::set<std::string> list_changed_;
+  std::map<std::string, uint8_t> listed_;  // rooms the lobby was told of, with max players
+  uint64_t last_list_ms_ = 0;
+  uint64_t last_handshake_check_ms_ = 0;
+  uint64_t next_user_ = 1;
+  std::vector<std::pair<PeerId, std::string>> pending_drops_;
+  std::set<PeerId> dropping_;
+  std::set<PeerId> flush_before_drop_;
+  std::size_t dropped_ = 0;
+};
+
+}  // namespace carcity::net
