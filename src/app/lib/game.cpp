@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "content/scenes.h"
 #include "platform/audio/audio_system.h"
@@ -10,6 +11,8 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/input/sdl_input_source.h"
+#include "platform/net/server.h"
+#include "platform/net/world_link.h"
 #include "platform/render/font.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/headless_renderer.h"
@@ -25,8 +28,9 @@ namespace carcity {
 Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
 
 Game::~Game() {
-  // Objects go before the backends they use.
+  // Objects go before the backends they use; the room server after its last client.
   world_.reset();
+  server_.reset();
   window_.reset();
 }
 
@@ -102,6 +106,27 @@ bool Game::Init(std::string* error) {
   render_->drawEveryFrame = !options_.headless;
   InstallUi(w);
   InstallAudio(w, !options_.headless);
+
+  // Online play: the named room server, else one of our own on loopback.
+  NetworkService& network = Network(w);
+  if (!options_.server.empty()) {
+    std::string host = options_.server;
+    uint16_t port = 5055;
+    if (size_t colon = host.rfind(':'); colon != std::string::npos) {
+      int p = std::atoi(host.c_str() + colon + 1);
+      if (p <= 0 || p > 65535) {
+        *error = "--server takes HOST[:PORT], not '" + options_.server + "'";
+        return false;
+      }
+      port = static_cast<uint16_t>(p);
+      host.resize(colon);
+    }
+    network.serverHost = host;
+    network.serverPort = port;
+  } else if ((server_ = net::EmbeddedServer::Start(w.log(), 0))) {
+    network.serverHost = "127.0.0.1";
+    network.serverPort = server_->port();
+  }
 
   RegisterScenes(w);
   if (!w.LoadSceneNow(options_.scene)) {

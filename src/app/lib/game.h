@@ -13,6 +13,9 @@ class ScriptedInputSource;
 class RenderSystem;
 class Font;
 class Window;
+namespace net {
+class EmbeddedServer;
+}
 
 class Game {
  public:
@@ -39,6 +42,7 @@ class Game {
   GameOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<net::EmbeddedServer> server_;  // when no --server was given
   std::shared_ptr<Font> font_;
   RenderSystem* render_ = nullptr;
   ScriptedInputSource* scripted_ = nullptr;
