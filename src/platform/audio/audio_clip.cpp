@@ -29,6 +29,22 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, std::span<cons
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, int samples, int channels, int frequency,
+                                               std::function<std::vector<float>()> render) {
+  auto clip = Create(std::move(name), 0, channels, frequency);
+  clip->deferredFrames_ = std::max(samples, 0);
+  clip->render_ = std::move(render);
+  return clip;
+}
+
+void AudioClip::EnsureRendered() {
+  if (!render_) return;
+  auto render = std::move(render_);
+  render_ = nullptr;
+  data = render();
+  data.resize(static_cast<size_t>(deferredFrames_) * static_cast<size_t>(channels), 0.f);
+}
+
 float AudioClip::Peak() const {
   float peak = 0;
   for (float s : data) peak = std::max(peak, std::fabs(s));

@@ -268,7 +268,7 @@ bool AddPattern(Song& song, std::string_view pattern, int instrument, float star
   return true;
 }
 
-std::shared_ptr<AudioClip> RenderSong(const Song& song, int rate) {
+size_t SongFrames(const Song& song, int rate) {
   rate = std::clamp(rate, AudioClip::kMinFrequency, AudioClip::kMaxFrequency);
   const float secondsPerBeat = 60.f / std::clamp(song.bpm, 1.f, 1000.f);
   float seconds = song.lengthBeats * secondsPerBeat;
@@ -280,7 +280,13 @@ std::shared_ptr<AudioClip> RenderSong(const Song& song, int rate) {
       seconds = std::max(seconds, end);
     }
   }
-  const size_t frames = Frames(seconds, rate);
+  return Frames(seconds, rate);
+}
+
+std::shared_ptr<AudioClip> RenderSong(const Song& song, int rate) {
+  rate = std::clamp(rate, AudioClip::kMinFrequency, AudioClip::kMaxFrequency);
+  const float secondsPerBeat = 60.f / std::clamp(song.bpm, 1.f, 1000.f);
+  const size_t frames = SongFrames(song, rate);
   auto clip = AudioClip::Create(song.name, static_cast<int>(frames), 2, rate);
   std::vector<float> voice;
   for (const Note& n : song.notes) {

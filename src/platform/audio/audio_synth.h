@@ -94,5 +94,7 @@ bool AddPattern(Song& song, std::string_view pattern, int instrument, float star
 // its length. Notes naming an instrument the song lacks are skipped. The mix is scaled down
 // when it would clip.
 std::shared_ptr<AudioClip> RenderSong(const Song& song, int rate = kSampleRate);
+// How many frames RenderSong makes of `song`, without rendering it.
+size_t SongFrames(const Song& song, int rate = kSampleRate);
 
 }  // namespace carcity::synth

@@ -144,6 +144,7 @@ ALuint OpenAlAudioBackend::Impl::BufferFor(const std::shared_ptr<AudioClip>& cli
     buffers.erase(it);
   }
   ALenum format = AL_FORMAT_MONO16;
+  clip->EnsureRendered();
   std::vector<int16_t> pcm = DevicePcm(*clip, format);
   alGetError();
   ALuint id = 0;
