@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace carcity {
 
@@ -173,13 +174,20 @@ void World::DestroyNow(GameObject* go) {
     }
   }
   go->transform()->SetParent(nullptr, false);
-  // Children first, so no object outlives its parent's removal.
-  for (auto it = sub.rbegin(); it != sub.rend(); ++it) {
-    GameObject* g = *it;
-    for (auto& c : g->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
-    if (pos != objects_.end()) objects_.erase(pos);
+  // One pass over each list, however large the hierarchy.
+  std::unordered_set<const void*> doomed;
+  for (GameObject* g : sub) {
+    doomed.insert(g);
+    for (auto& c : g->components_) doomed.insert(c.get());
   }
+  std::replace_if(components_.begin(), components_.end(), [&](Component* c) { return doomed.count(c) != 0; },
+                  static_cast<Component*>(nullptr));
+  // Children before parents, so no object outlives its parent's removal.
+  std::vector<std::unique_ptr<GameObject>> dying;
+  for (auto& p : objects_)
+    if (doomed.count(p.get())) dying.push_back(std::move(p));
+  std::erase_if(objects_, [](auto& p) { return !p; });
+  while (!dying.empty()) dying.pop_back();
 }
 
 void World::DestroyMarked() {
