@@ -93,8 +93,9 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     }
   }
   // Plate on the rear.
+  // Above the tallest rear bumper, so no bumper hides it.
   car.plateObject = MeshObject(world, "Plate", rt, meshes::Box({0.52f, 0.12f, 0.02f}), car.plate,
-                               {0, s.clearance + 0.2f, -halfL - 0.03f});
+                               {0, s.clearance + 0.34f, -halfL - 0.012f});
 
   // Body-part categories, each with its variants.
   static const char* kCategoryNames[kPartCategories] = {"FrontBumper", "RearBumper", "SideSkirt", "Hood",

@@ -3,6 +3,8 @@
 #include "content/car_models.h"
 #include "content/garage_data.h"
 #include "content/garage_parts.h"
+#include "content/paint_panels.h"
+#include "content/presentation_panels.h"
 #include "content/tuning_panels.h"
 #include "content/ui_factory.h"
 #include "garage/car_selector.h"
@@ -162,6 +164,8 @@ void BuildTuningScene(World& world, Scene&) {
   panel->SetActive(false);
   sel->NotMoney = panel;
   BuildTuningPanels(world, parts);
+  BuildPaintPanels(world, parts);
+  BuildPresentationPanels(world, parts);
 }
 
 }  // namespace carcity
