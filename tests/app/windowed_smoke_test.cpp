@@ -57,9 +57,9 @@ TEST(WindowedSmoke, GarageShowsACarAndItsLabels) {
       }
   }
   EXPECT_GT(distinct, 200);
-  // The first garage car is painted yellow and stands in the middle of the screen.
-  int yellow = CountPixels(*img, {400, 220, 880, 480}, [](Color32 c) { return c.r > 140 && c.g > 100 && c.b < 90; });
-  EXPECT_GT(yellow, 5000);
+  // A never-painted car is black, standing on the grey turntable in the middle of the screen.
+  int black = CountPixels(*img, {450, 270, 860, 460}, [](Color32 c) { return c.r < 30 && c.g < 30 && c.b < 35; });
+  EXPECT_GT(black, 5000);
   // The car's name is white text at the top centre; the balance green at the top right.
   int white = CountPixels(*img, {500, 20, 780, 90}, [](Color32 c) { return c.r > 220 && c.g > 220 && c.b > 220; });
   EXPECT_GT(white, 300);
@@ -76,9 +76,11 @@ TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
   fs::path stock = dir / "stock.png", scoop = dir / "scoop.png", script = dir / "body.txt";
   {
     std::ofstream s(script);
-    s << "click BodyMenuButton\n"
+    // Rain and the turning stand would change the picture between the two shots.
+    s << "call Weather.StopRain\ncall CarContainerAnimation.SetRotationIntensity 0\n"
+         "click BodyMenuButton\n"
          "click BodyNextCategoryButton\nclick BodyNextCategoryButton\nclick BodyNextCategoryButton\n"
-         "wait 0.3\nscreenshot " << stock.string() << "\n"
+         "wait 2.5\nscreenshot " << stock.string() << "\n"
          "click BodyNextPartButton\nclick BodyNextPartButton\n"
          "wait 0.3\nscreenshot " << scoop.string() << "\n";
   }
@@ -106,6 +108,50 @@ TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
     }
   EXPECT_GT(carChanged, 300);
   EXPECT_LT(uiChanged, 50);
+  fs::remove_all(dir);
+}
+
+TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = fs::temp_directory_path() / ("carcity-smoke-paint-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path lettered = dir / "lettered.png", blank = dir / "blank.png", script = dir / "paint.txt";
+  {
+    std::ofstream s(script);
+    s << "call Weather.StopRain\ncall CarContainerAnimation.SetRotationIntensity 0\n"
+         "click PaintMenuButton\n"
+         "call ChangeColor.SetR 0.95\ncall ChangeColor.SetG 0.75\ncall ChangeColor.SetB 0.1\n"
+         "call ChangeColor.SetMetal 0.5\ncall ChangeColor.SetLivery 2\ncall ChangeColor.UpdateUI\n"
+         "call ChangeColor.PlateText CITY42\n"
+         "call ModelViewControls.SetYaw 5\ncall ModelViewControls.SetPitch 6\nscroll 400 420 6\n"
+         "wait 3\nscreenshot " << lettered.string() << "\n"
+         "call ChangeColor.PlateText\nframes 2\nscreenshot " << blank.string() << "\n";
+  }
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --script '" +
+                    script.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
+                    (dir / "log.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  auto a = LoadPng(lettered), b = LoadPng(blank);
+  ASSERT_TRUE(a && b);
+  const Region view{380, 300, 785, 500};  // the car's rear, left of the paint panel
+  int yellow = CountPixels(*a, view, [](Color32 c) { return c.r > 140 && c.g > 100 && c.b < 90; });
+  EXPECT_GT(yellow, 5000) << "the new paint";
+  // The letters: dark where the blank plate is bright, all within one plate-sized patch.
+  int letters = 0, x0 = 1280, y0 = 720, x1 = 0, y1 = 0;
+  for (int y = view.y0; y < view.y1; ++y)
+    for (int x = view.x0; x < view.x1; ++x) {
+      Color32 p = a->GetPixel(x, y), q = b->GetPixel(x, y);
+      bool ink = p.r < 110 && p.g < 110 && p.b < 130;
+      bool plate = q.r > 180 && q.g > 180 && q.b > 170;
+      if (!ink || !plate) continue;
+      ++letters;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+    }
+  EXPECT_GT(letters, 60);
+  EXPECT_LT(x1 - x0, 250);
+  EXPECT_LT(y1 - y0, 60);
   fs::remove_all(dir);
 }
 

@@ -127,6 +127,11 @@ class Session {
       need(6, "drag X1 Y1 X2 Y2 SECONDS");
       Drag({ParseCoord(w[1]), ParseCoord(w[2])}, {ParseCoord(w[3]), ParseCoord(w[4])},
            ParseSeconds(w[5], "drag time"));
+    } else if (cmd == "scroll") {
+      need(4, "scroll X Y STEPS");
+      input_->MouseMove({ParseCoord(w[1]), ParseCoord(w[2])});
+      input_->MouseWheel({0, ParseCoord(w[3])});
+      Frames(1);
     } else if (cmd == "type") {
       if (w.size() < 2) throw ScriptError{"usage: type NAME TEXT"};
       Click(w[1]);
