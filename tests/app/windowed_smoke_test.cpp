@@ -27,18 +27,22 @@ int CountPixels(const Texture2D& t, Region r, Pred pred) {
   return n;
 }
 
+// Runs the game in a window on a virtual display with `args`; its output goes to DIR/log.txt.
+// Mesa and libdbus keep some allocations until exit; that is not the game's leak.
+int RunWindowed(const fs::path& dir, const std::string& args) {
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --data-dir '" +
+                    (dir / "data").string() + "' " + args + " >'" + (dir / "log.txt").string() + "' 2>&1";
+  return std::system(cmd.c_str());
+}
+
 TEST(WindowedSmoke, GarageShowsACarAndItsLabels) {
-  const char* bin = CARCITY_BINARY_DIR;
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("carcity-smoke-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path shot = dir / "garage.png";
-  // Mesa and libdbus keep some allocations until exit; that is not the game's leak.
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(bin) +
-                    "/src/app/carcity' --size 1280x720 --frames 30 --data-dir '" + (dir / "data").string() +
-                    "' --screenshot '" + shot.string() + "' >'" + (dir / "log.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--frames 30 --screenshot '" + shot.string() + "'"), 0) << "see " << (dir / "log.txt");
   std::string err;
   auto img = LoadPng(shot, &err);
   ASSERT_TRUE(img) << err;
@@ -84,11 +88,7 @@ TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
          "click BodyNextPartButton\nclick BodyNextPartButton\n"
          "wait 0.3\nscreenshot " << scoop.string() << "\n";
   }
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --script '" +
-                    script.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
-                    (dir / "log.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0) << "see " << (dir / "log.txt");
   auto a = LoadPng(stock), b = LoadPng(scoop);
   ASSERT_TRUE(a && b);
   // The panel is open: its yellow title on the dark panel at the right.
@@ -128,11 +128,7 @@ TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
          "wait 3\nscreenshot " << lettered.string() << "\n"
          "call ChangeColor.PlateText\nframes 2\nscreenshot " << blank.string() << "\n";
   }
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --script '" +
-                    script.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
-                    (dir / "log.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0) << "see " << (dir / "log.txt");
   auto a = LoadPng(lettered), b = LoadPng(blank);
   ASSERT_TRUE(a && b);
   const Region view{380, 300, 785, 500};  // the car's rear, left of the paint panel
