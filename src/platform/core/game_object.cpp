@@ -13,9 +13,15 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->activeSelf_) return false;
-  return true;
+  // Asked for every component several times a frame: walk the parents only after a change.
+  uint64_t gen = world_->hierarchyGeneration();
+  if (activeGen_ == gen) return activeCached_;
+  bool active = true;
+  for (const Transform* t = transform_; t && active; t = t->parent())
+    if (!t->gameObject()->activeSelf_) active = false;
+  activeGen_ = gen;
+  activeCached_ = active;
+  return active;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -36,6 +42,7 @@ void GameObject::SetActive(bool on) {
   std::vector<std::pair<GameObject*, bool>> before;
   CollectSubtree(this, before);
   activeSelf_ = on;
+  world_->HierarchyChanged();
   for (auto& [go, was] : before) {
     bool now = go->activeInHierarchy();
     if (now == was) continue;
@@ -51,7 +58,7 @@ void GameObject::SetActive(bool on) {
   }
 }
 
-void GameObject::HierarchyChanged() {}
+void GameObject::HierarchyChanged() { world_->HierarchyChanged(); }
 
 bool GameObject::SendMessage(std::string_view method, const MethodArg& arg) {
   bool any = false;

@@ -46,6 +46,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAttached(Component* c) {
   components_.push_back(c);
+  ++componentsGen_;
   if (batchDepth_ > 0)
     pendingAwake_.push_back(c);
   else if (c->gameObject()->activeInHierarchy())
@@ -182,6 +183,7 @@ void World::DestroyNow(GameObject* go) {
   }
   std::replace_if(components_.begin(), components_.end(), [&](Component* c) { return doomed.count(c) != 0; },
                   static_cast<Component*>(nullptr));
+  ++componentsGen_;
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& p : objects_)
@@ -211,6 +213,7 @@ void World::DestroyMarked() {
       if (c->destroyed_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     std::erase_if(cs, [](auto& c) { return c->destroyed_; });
   }
+  ++componentsGen_;
   std::erase(components_, nullptr);
 }
 

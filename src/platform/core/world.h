@@ -76,17 +76,19 @@ class World {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& go : objects_)
-      if (!go->destroyed_ && (includeInactive || go->activeInHierarchy()))
-        if (T* t = go->GetComponent<T>()) return t;
+    for (Component* c : OfType<T>())
+      if (!c->destroyed_ && !c->gameObject()->destroyed() &&
+          (includeInactive || c->gameObject()->activeInHierarchy()))
+        return dynamic_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& go : objects_)
-      if (!go->destroyed_ && (includeInactive || go->activeInHierarchy()))
-        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    for (Component* c : OfType<T>())
+      if (!c->destroyed_ && !c->gameObject()->destroyed() &&
+          (includeInactive || c->gameObject()->activeInHierarchy()))
+        out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   // First active and enabled component whose class is named `typeName`.
@@ -142,6 +144,10 @@ class World {
   bool IsInvoking(const Component* owner, std::string_view method) const;
   size_t routineCount() const { return routines_.size(); }
 
+  // Bumped by every activation change and re-parenting; objects cache activeInHierarchy by it.
+  uint64_t hierarchyGeneration() const { return hierarchyGen_; }
+  void HierarchyChanged() { ++hierarchyGen_; }
+
   // Internal: object and component bookkeeping.
   void ComponentAttached(Component* c);
   void ActivateComponent(Component* c);
@@ -183,6 +189,18 @@ class World {
   };
 
   void LogException(const Component* c, const char* what, const char* msg);
+  // Every live component of type T, in creation order; kept until components come or go.
+  template <class T>
+  const std::vector<Component*>& OfType() const {
+    auto& entry = byType_[std::type_index(typeid(T))];
+    if (entry.first != componentsGen_) {
+      entry.second.clear();
+      for (Component* c : components_)
+        if (c && dynamic_cast<T*>(c)) entry.second.push_back(c);
+      entry.first = componentsGen_;
+    }
+    return entry.second;
+  }
   void ResumeRoutines(WaitKind phase);
   void Resume(RoutineEntry& e);
   void RunInvokes();
@@ -203,6 +221,9 @@ class World {
   std::vector<Component*> toStart_;
   std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
   bool destroyPending_ = false;
+  uint64_t hierarchyGen_ = 1;
+  uint64_t componentsGen_ = 1;  // bumped when a component is added or removed
+  mutable std::map<std::type_index, std::pair<uint64_t, std::vector<Component*>>> byType_;
   int batchDepth_ = 0;
 
   std::map<int, SceneEntry> registry_;

@@ -39,8 +39,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p, int width, int height) const {
 }
 
 Camera* Camera::main(World& world) {
-  for (GameObject* go : world.FindGameObjectsWithTag(tags::MainCamera))
-    if (auto* c = go->GetComponent<Camera>(); c && c->enabled()) return c;
+  for (Camera* c : world.FindObjectsOfType<Camera>())
+    if (c->enabled() && c->gameObject()->tag == tags::MainCamera) return c;
   return nullptr;
 }
 

@@ -260,3 +260,29 @@ TEST(Random, RangeRules) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+TEST(World, FindingFollowsActivationParentingAndDestruction) {
+  World w;
+  auto* hidden = w.CreateGameObject("hidden");
+  hidden->SetActive(false);
+  auto* go = w.CreateGameObject("go");
+  EXPECT_EQ(w.FindObjectOfType<Recorder>(), nullptr);
+  auto* r = go->AddComponent<Recorder>();
+  EXPECT_EQ(w.FindObjectOfType<Recorder>(), r) << "a component added after a search is found";
+  go->transform()->SetParent(hidden->transform());
+  EXPECT_FALSE(go->activeInHierarchy()) << "under an inactive parent";
+  EXPECT_EQ(w.FindObjectOfType<Recorder>(), nullptr);
+  hidden->SetActive(true);
+  EXPECT_TRUE(go->activeInHierarchy());
+  EXPECT_EQ(w.FindObjectsOfType<Recorder>().size(), 1u);
+  w.Destroy(go);
+  EXPECT_EQ(w.FindObjectOfType<Recorder>(), nullptr) << "marked for destruction";
+  w.Frame(0.01f);
+  EXPECT_TRUE(w.FindObjectsOfType<Recorder>(true).empty());
+}
+
+}  // namespace
+}  // namespace carcity
