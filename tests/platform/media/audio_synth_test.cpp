@@ -138,3 +138,48 @@ TEST(AudioSynth, SongRendersNotesAtTheirBeats) {
 
 }  // namespace
 }  // namespace carcity::synth
+
+namespace carcity {
+namespace {
+
+TEST(AudioClipDeferred, KnowsItsLengthAndRendersOnceWhenAsked) {
+  int renders = 0;
+  auto clip = AudioClip::Deferred("piece", 22050, 2, 22050, [&] {
+    ++renders;
+    return std::vector<float>(100, 0.5f);  // shorter than promised: padded with silence
+  });
+  EXPECT_EQ(clip->samples(), 22050);
+  EXPECT_FLOAT_EQ(clip->length(), 1.f);
+  EXPECT_FALSE(clip->rendered());
+  EXPECT_EQ(renders, 0);
+  clip->EnsureRendered();
+  clip->EnsureRendered();
+  EXPECT_EQ(renders, 1);
+  EXPECT_TRUE(clip->rendered());
+  ASSERT_EQ(clip->data.size(), 22050u * 2);
+  EXPECT_FLOAT_EQ(clip->data[99], 0.5f);
+  EXPECT_FLOAT_EQ(clip->data[100], 0.f);
+  EXPECT_EQ(clip->samples(), 22050);
+}
+
+}  // namespace
+}  // namespace carcity
+
+namespace carcity {
+namespace {
+
+TEST(AudioSynthSongFrames, MatchesWhatRenderSongMakes) {
+  for (float lengthBeats : {0.f, 8.f, 13.5f}) {
+    synth::Song song;
+    song.bpm = 117;
+    song.lengthBeats = lengthBeats;
+    song.instruments.resize(1);
+    ASSERT_TRUE(synth::AddPattern(song, "C4 E4 G4 - C5", 0, 0.f, 0.5f));
+    for (int rate : {22050, 44100})
+      EXPECT_EQ(synth::SongFrames(song, rate), static_cast<size_t>(synth::RenderSong(song, rate)->samples()))
+          << "length " << lengthBeats << " rate " << rate;
+  }
+}
+
+}  // namespace
+}  // namespace carcity
