@@ -80,11 +80,16 @@ void CarRepairSystem::Load() {
     Show(c->Damage, true);
     Show(MainMenu, false);
     DamageLevel = DamageLevelOf(c->CarLife);
-  } else if (CarDamaged && CarDamaged->activeSelf()) {
-    // The panel was open for the previous car; this one needs no repair, so it must not be
-    // offered one.
-    Show(CarDamaged, false);
-    Show(MainMenu, true);
+  } else {
+    // A car repaired while the panel stayed open keeps its damaged look until Back; should the
+    // panel have closed on another car meanwhile, there is no Back left to take it off.
+    Show(c->Damage, false);
+    if (CarDamaged && CarDamaged->activeSelf()) {
+      // The panel was open for the previous car; this one needs no repair, so it must not be
+      // offered one.
+      Show(CarDamaged, false);
+      Show(MainMenu, true);
+    }
   }
   SetLabel(RepairPrice, std::to_string(c->DamagePrice[static_cast<size_t>(DamageLevel)]));
 }
@@ -93,6 +98,8 @@ void CarRepairSystem::Repair() {
   ReadMoney();
   Cars* c = CurrentCar();
   if (!c) return;
+  // The panel stays open after a repair; pressing Repair again must not charge for nothing.
+  if (c->CarLife >= kDamagedBelow) return;
   int price = c->DamagePrice[static_cast<size_t>(DamageLevel)];
   if (Money < price) {
     Play(NotMoneySound);

@@ -96,6 +96,19 @@ TEST(CarRepairSystem, RepairAtExactPriceRestoresTheCarAndOneShortIsRefused) {
   }
 }
 
+TEST(CarRepairSystem, SecondRepairOnTheOpenPanelChargesNothing) {
+  RepairShop g;
+  g.prefs().SetInt("Money", 5000);
+  g.prefs().SetFloat("Car0_Life", 40);
+  g.Frame();
+  g.shop->Repair();
+  ASSERT_EQ(g.prefs().GetInt("Money"), 3800);
+  ASSERT_TRUE(g.panel->activeSelf());
+  g.shop->Repair();
+  EXPECT_EQ(g.prefs().GetInt("Money"), 3800) << "the car was already repaired";
+  EXPECT_FLOAT_EQ(g.prefs().GetFloat("Car0_Life"), 100);
+}
+
 TEST(CarRepairSystem, MoneyAbsentReadsZero) {
   RepairShop g;
   g.prefs().SetFloat("Car0_Life", 80);
@@ -125,6 +138,24 @@ TEST(CarRepairSystem, FollowsTheCarOnTheStand) {
   EXPECT_EQ(g.shop->DamageLevel, 2);
   EXPECT_EQ(g.price->text(), "3000");
   EXPECT_FALSE(g.panel->activeSelf());
+  EXPECT_TRUE(g.menu->activeSelf());
+}
+
+TEST(CarRepairSystem, RepairedCarLosesItsDamagedLookWhenTheStandMovesOnWithoutBack) {
+  RepairShop g;
+  g.prefs().SetInt("Money", 5000);
+  g.prefs().SetFloat("Car0_Life", 40);
+  g.Frame();
+  g.shop->Repair();
+  ASSERT_TRUE(g.damage[0]->activeSelf()) << "the panel and the look stay until Back";
+  g.selector->Next();  // car 1 is in good condition: the panel closes, there is no Back to press
+  g.Frame();
+  ASSERT_FALSE(g.panel->activeSelf());
+  g.selector->Previous();
+  g.Frame();
+  EXPECT_EQ(g.shop->CarSelected, 0);
+  EXPECT_FALSE(g.panel->activeSelf());
+  EXPECT_FALSE(g.damage[0]->activeSelf()) << "the repaired car shows its damaged look";
   EXPECT_TRUE(g.menu->activeSelf());
 }
 
