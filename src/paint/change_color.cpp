@@ -285,7 +285,9 @@ void ChangeColor::LoadColor() {
   w1G = prefs.GetFloat(keys::CarKey(car, keys::Wheel1G), 1);
   w1B = prefs.GetFloat(keys::CarKey(car, keys::Wheel1B), 1);
 
+  // A stored plate or decal that this scene's lists lack starts them from the first.
   PlateIndex = prefs.GetInt(keys::KeyCar(keys::Plate, car), 0);
+  if (PlateIndex < 0 || PlateIndex >= static_cast<int>(Plates.size())) PlateIndex = 0;
   ShowPlate();
 
   // The plate text of this car is also the text a confirm stores, so that a text typed for one
@@ -296,6 +298,7 @@ void ChangeColor::LoadColor() {
     if (TextMesh* t = PlateTexts[static_cast<size_t>(car)].get()) t->text = plate;
 
   DecalsIndex = prefs.GetInt(keys::KeyCar(keys::WindShieldDecal, car), 0);
+  if (DecalsIndex < 0 || DecalsIndex >= static_cast<int>(Decals.size())) DecalsIndex = 0;
   ShowDecal(DecalsIndex == 0 ? CompleteAlpha : Entry(Decals, DecalsIndex));
 
   UpdateAllValues();

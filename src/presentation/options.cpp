@@ -1,5 +1,6 @@
 #include "presentation/options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
@@ -69,9 +70,11 @@ void Options::Play(const std::shared_ptr<AudioClip>& clip) {
 void Options::Start() {
   AuSource = gameObject()->GetComponent<AudioSource>();
   SettingsStore& prefs = Prefs(world());
-  ResolutionSelected = prefs.GetInt(keys::Resolution, 0);
+  // A stored choice beyond the presets or levels is taken as the nearest one, which is also the
+  // one shown and applied, so the arrows step on from there.
+  ResolutionSelected = std::clamp(prefs.GetInt(keys::Resolution, 0), 0, kPresets - 1);
   DPIfactor = prefs.GetFloat(keys::DPIfactor, 1);
-  QualitySelected = prefs.GetInt(keys::Quality, 0);
+  QualitySelected = std::clamp(prefs.GetInt(keys::Quality, 0), 0, kQualityLevelCount - 1);
   FullScreen = StoredSwitch(prefs.GetInt(keys::FullScreen, 0), FullScreen);
   Bloom = StoredSwitch(prefs.GetInt(keys::Bloom, 0), Bloom);
   PlayerName = prefs.GetString(keys::PLayerName, " ");

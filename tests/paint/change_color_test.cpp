@@ -241,6 +241,28 @@ TEST(PaintShop, PlatesAndDecalsWrapAroundBothWays) {
   EXPECT_EQ(TextureName(*shop.glass[0], "_DecalsLayer"), "CompleteAlpha");
 }
 
+TEST(PaintShop, StoredPlateOrDecalThisSceneLacksStartsFromTheFirst) {
+  // 3 plates and 3 decals: a stored 7, 3 or -2 names none of them.
+  for (int stored : {7, 3, -2}) {
+    PaintShop shop;
+    shop.Frame();
+    ChangeColor& cc = *shop.cc;
+    cc.PlateNext();  // car 0 shows design 1 on the shared plate
+    shop.prefs().SetInt("Plate1", stored);
+    shop.prefs().SetInt("WindShield_Decal1", stored);
+    cc.SetCarSelected(1);
+    EXPECT_EQ(cc.PlateIndex, 0) << stored;
+    EXPECT_EQ(TextureName(*cc.PlateMaterial), "Plate0") << stored;
+    EXPECT_EQ(cc.DecalsIndex, 0) << stored;
+    EXPECT_EQ(TextureName(*shop.glass[1], "_DecalsLayer"), "CompleteAlpha") << stored;
+    // Stepping back goes round to the last design at once.
+    cc.PlatePrevious();
+    cc.decalPrevious();
+    EXPECT_EQ(TextureName(*cc.PlateMaterial), "Plate2") << stored;
+    EXPECT_EQ(TextureName(*shop.glass[1], "_DecalsLayer"), "Decal2") << stored;
+  }
+}
+
 TEST(PaintShop, PlateTextBelongsToTheCarItWasTypedFor) {
   PaintShop shop;
   shop.Frame();

@@ -152,6 +152,33 @@ TEST(Options, ResolutionAndQualityStepRoundTheirRings) {
   EXPECT_EQ(p.quality->text(), "Fastest");
 }
 
+TEST(Options, StoredChoicesBeyondTheRingsAreTakenAsTheNearestEnd) {
+  // The panel works from the preset and level it shows, so one step back always changes them.
+  struct Case {
+    int stored;              // for both "Resolution" and "Quality"
+    int preset, presetBack;  // shown at start, after PreviousResolution
+    int level, levelBack;    // shown at start, after PreviousQuality
+  };
+  const Case cases[] = {{7, 2, 1, 4, 3}, {-3, 0, 2, 0, 4}};
+  for (const Case& c : cases) {
+    OptionsPanel p;
+    p.store->SetInt("Resolution", c.stored);
+    p.store->SetInt("Quality", c.stored);
+    p.Open();
+    Options& o = *p.options;
+    EXPECT_EQ(o.ResolutionSelected, c.preset) << c.stored;
+    EXPECT_EQ(o.QualitySelected, c.level) << c.stored;
+    EXPECT_EQ(p.screen->qualityLevel, c.level) << c.stored;
+    o.PreviousResolution();
+    o.PreviousQuality();
+    EXPECT_EQ(p.store->GetInt("Resolution", -1), c.presetBack) << c.stored;
+    EXPECT_EQ(p.resolution->text(), kResolutionPresets[static_cast<size_t>(c.presetBack)].text)
+        << c.stored;
+    EXPECT_EQ(p.store->GetInt("Quality", -1), c.levelBack) << c.stored;
+    EXPECT_EQ(p.quality->text(), QualityLevelName(c.levelBack)) << c.stored;
+  }
+}
+
 TEST(Options, StoredSwitchesBeatTheConstructorOnlyWhenTheyAreZeroOrOne) {
   // stored value (none: absent) -> full screen and bloom as the panel starts
   const std::tuple<int, bool> cases[] = {{-1, false}, {0, false}, {1, true}, {7, true}};
