@@ -39,6 +39,21 @@ class ScriptTest : public ::testing::Test {
     }
     return ScriptRunner(game).Run(script, out, err);
   }
+  int RunScriptFile(const std::string& path) {
+    out.str("");
+    err.str("");
+    GameOptions o;
+    o.headless = true;
+    o.script = path;
+    o.dataDir = dir.string();
+    Game game(o);
+    std::string error;
+    if (!game.Init(&error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return ScriptRunner(game).RunFile(path, out, err);
+  }
 
   fs::path dir;
   std::ostringstream out, err;
@@ -111,10 +126,47 @@ TEST_F(ScriptTest, MistakesStopTheScriptNamingTheLine) {
       {"scene Nowhere\n", "script line 1: there is no scene named 'Nowhere'"},
       {"print CarManager\n", "script line 1: 'CarManager' is not a text label"},
       {"print\n", "script line 1: usage: print NAME"},
+      {"frames 99999999999999999999\n",
+       "script line 1: '99999999999999999999' is not a frame count"},
+      {"wait 1e999\n", "script line 1: wait time must be a number of seconds, not '1e999'"},
+      {"frames 1\n\n" + std::string(1 << 20, 'x') + "\n",
+       "script line 3: unknown command '" + std::string(1 << 20, 'x') + "'"},
   };
   for (auto& c : cases) {
     EXPECT_EQ(RunScript(c.script), 2) << c.script;
     EXPECT_EQ(err.str(), c.message + "\n") << c.script;
+  }
+}
+
+TEST_F(ScriptTest, BlanksAndCommentsAfterTheLastWordAreNotPartOfIt) {
+  const fs::path shot = dir / "shot.png";
+  ASSERT_EQ(RunScript("call CarSelector.SetCarFromList 5   # the sixth car\nprint CarName\n"
+                      "screenshot " + shot.string() + "  # for the report\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "CarName: Car5\n");
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(ScriptTest, ScriptFilesThatCannotBeRead) {
+  const std::string missing = (dir / "missing.txt").string();
+  EXPECT_EQ(RunScriptFile(missing), 2);
+  EXPECT_EQ(err.str(), "script " + missing + " cannot be read\n");
+  const std::string folder = dir.string();  // made by the game for its data
+  EXPECT_EQ(RunScriptFile(folder), 2);
+  EXPECT_EQ(err.str(), "script " + folder + " is a folder\n");
+}
+
+TEST_F(ScriptTest, ServerPortMustBeAWholeNumberInRange) {
+  for (std::string server : {"127.0.0.1:4294967377", "127.0.0.1:80abc", "127.0.0.1:", "h:0"}) {
+    GameOptions o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.server = server;
+    Game game(o);
+    std::string error;
+    EXPECT_FALSE(game.Init(&error)) << server;
+    EXPECT_EQ(error, "--server takes HOST[:PORT], not '" + server + "'");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "content/scenes.h"
@@ -113,8 +114,11 @@ bool Game::Init(std::string* error) {
     std::string host = options_.server;
     uint16_t port = 5055;
     if (size_t colon = host.rfind(':'); colon != std::string::npos) {
-      int p = std::atoi(host.c_str() + colon + 1);
-      if (p <= 0 || p > 65535) {
+      const char* digits = host.c_str() + colon + 1;
+      const char* end = host.c_str() + host.size();
+      int p = 0;
+      auto [rest, ec] = std::from_chars(digits, end, p);
+      if (ec != std::errc() || rest != end || p <= 0 || p > 65535) {
         *error = "--server takes HOST[:PORT], not '" + options_.server + "'";
         return false;
       }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -40,7 +41,9 @@ std::string RestAfter(const std::string& line, int n) {
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
   }
   while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  return line.substr(i);
+  size_t end = line.size();  // blanks before a comment are not part of it
+  while (end > i && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
+  return line.substr(i, end - i);
 }
 
 float ParseSeconds(const std::string& s, const char* what) {
@@ -273,6 +276,11 @@ int ScriptRunner::Run(const std::string& text, std::ostream& out, std::ostream& 
 }
 
 int ScriptRunner::RunFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {  // opens, but reads as an empty script
+    err << "script " << path << " is a folder\n";
+    return 2;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     err << "script " << path << " cannot be read\n";

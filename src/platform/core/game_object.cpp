@@ -32,22 +32,35 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   world_->ComponentAttached(raw);
 }
 
-static void CollectSubtree(GameObject* go, std::vector<std::pair<GameObject*, bool>>& out) {
-  out.emplace_back(go, go->activeInHierarchy());
-  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+// The objects below `go` (itself included, parents first) whose activeInHierarchy follows the
+// one of `go`: children switched off themselves, and what lies below them, do not change.
+static void CollectFollowing(GameObject* go, std::vector<Ref<GameObject>>& out) {
+  out.emplace_back(go);
+  for (Transform* c : go->transform()->children())
+    if (c->gameObject()->activeSelf()) CollectFollowing(c->gameObject(), out);
 }
 
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on || destroyed_) return;
-  std::vector<std::pair<GameObject*, bool>> before;
-  CollectSubtree(this, before);
+  bool was = activeInHierarchy();
   activeSelf_ = on;
   world_->HierarchyChanged();
-  for (auto& [go, was] : before) {
-    bool now = go->activeInHierarchy();
-    if (now == was) continue;
+  PropagateActive(was);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+  if (destroyed_) return;
+  const bool now = activeInHierarchy();
+  if (now == wasActive) return;
+  // Refs: a callback may destroy objects of the list, or switch them back, on the way.
+  std::vector<Ref<GameObject>> changed;
+  CollectFollowing(this, changed);
+  for (const Ref<GameObject>& ref : changed) {
+    GameObject* go = ref.get();
+    if (!go || go->destroyed_) continue;
     // Iterate by index: a callback may add components to its own object.
     for (size_t i = 0; i < go->components_.size(); ++i) {
+      if (go->activeInHierarchy() != now) break;  // a callback switched it back
       Component* c = go->components_[i].get();
       if (c->destroyed_) continue;
       if (now)

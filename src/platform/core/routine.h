@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace carcity {
@@ -18,7 +20,17 @@ struct RealSeconds { float t; };
 struct FixedStep {};
 struct EndOfFrame {};
 // Resumes in the first frame (after Update) in which the predicate holds.
-struct WaitUntil { std::function<bool()> pred; };
+// GCC 12 copies the temporaries of a co_await expression bitwise and destroys both copies, so
+// nothing that appears in one may own anything: the predicate lives on the heap behind a plain
+// pointer that the awaiting routine takes over (a WaitUntil that is never awaited leaks it). For
+// the same reason an inline predicate should capture only references, pointers and plain values;
+// pass a named one otherwise.
+struct WaitUntil {
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, WaitUntil>)
+  explicit WaitUntil(F&& f) : pred(new std::function<bool()>(std::forward<F>(f))) {}
+  std::function<bool()>* pred;
+};
 
 class Routine {
  public:
@@ -42,25 +54,29 @@ class Routine {
       kind = WaitKind::Done;
     }
 
+    // Trivially destructible on purpose (see WaitUntil).
     struct Awaiter {
       promise_type* p;
       WaitKind kind;
       float amount;
-      std::function<bool()> until;
       bool await_ready() const noexcept { return false; }
       void await_suspend(std::coroutine_handle<>) noexcept {
         p->kind = kind;
         p->amount = amount;
-        p->until = std::move(until);
+        if (kind != WaitKind::Until) p->until = nullptr;
       }
       void await_resume() const noexcept {}
     };
-    Awaiter await_transform(NextFrame) { return {this, WaitKind::NextFrame, 0, {}}; }
-    Awaiter await_transform(Seconds s) { return {this, WaitKind::Seconds, s.t, {}}; }
-    Awaiter await_transform(RealSeconds s) { return {this, WaitKind::RealSeconds, s.t, {}}; }
-    Awaiter await_transform(FixedStep) { return {this, WaitKind::FixedStep, 0, {}}; }
-    Awaiter await_transform(EndOfFrame) { return {this, WaitKind::EndOfFrame, 0, {}}; }
-    Awaiter await_transform(WaitUntil w) { return {this, WaitKind::Until, 0, std::move(w.pred)}; }
+    Awaiter await_transform(NextFrame) { return {this, WaitKind::NextFrame, 0}; }
+    Awaiter await_transform(Seconds s) { return {this, WaitKind::Seconds, s.t}; }
+    Awaiter await_transform(RealSeconds s) { return {this, WaitKind::RealSeconds, s.t}; }
+    Awaiter await_transform(FixedStep) { return {this, WaitKind::FixedStep, 0}; }
+    Awaiter await_transform(EndOfFrame) { return {this, WaitKind::EndOfFrame, 0}; }
+    Awaiter await_transform(WaitUntil w) {
+      std::unique_ptr<std::function<bool()>> owned(w.pred);
+      until = owned ? std::move(*owned) : std::function<bool()>();
+      return {this, WaitKind::Until, 0};
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

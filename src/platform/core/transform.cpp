@@ -71,6 +71,7 @@ void Transform::LookAt(Vector3 target, Vector3 up) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+  const bool wasActive = gameObject() && gameObject()->activeInHierarchy();
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
@@ -89,7 +90,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
     SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
-  if (gameObject()) gameObject()->HierarchyChanged();
+  if (gameObject()) {
+    gameObject()->HierarchyChanged();
+    // Moving under an inactive parent switches the object off, and out from under one on.
+    gameObject()->PropagateActive(wasActive);
+  }
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -16,8 +16,10 @@ World::World(uint64_t seed) : random_(seed) {
 
 World::~World() {
   // Objects go first (their OnDestroy may still use the World), then routines.
-  std::vector<GameObject*> roots = RootObjects();
-  for (GameObject* go : roots) DestroyNow(go);
+  std::vector<Ref<GameObject>> roots;  // an OnDestroy may take others of them along
+  for (GameObject* go : RootObjects()) roots.emplace_back(go);
+  for (const Ref<GameObject>& go : roots)
+    if (go) DestroyNow(go.get());
   for (auto& e : routines_)
     if (e.handle) e.handle.destroy();
 }
@@ -55,16 +57,20 @@ void World::ComponentAttached(Component* c) {
 
 void World::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-  std::vector<Component*> pending;
-  pending.swap(pendingAwake_);
+  // Refs: an Awake may destroy objects that are still waiting for theirs.
+  std::vector<Ref<Component>> pending(pendingAwake_.begin(), pendingAwake_.end());
+  pendingAwake_.clear();
   // Awake for all first, then OnEnable, as a loaded scene does.
-  for (Component* c : pending) {
-    if (c->destroyed_ || c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
+  for (const Ref<Component>& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->destroyed_ || c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
     c->awoken_ = true;
     Guard(c, "Awake", [&] { c->Awake(); });
   }
-  for (Component* c : pending)
-    if (!c->destroyed_ && c->awoken_ && c->gameObject()->activeInHierarchy()) ActivateComponent(c);
+  for (const Ref<Component>& ref : pending)
+    if (Component* c = ref.get();
+        c && !c->destroyed_ && c->awoken_ && c->gameObject()->activeInHierarchy())
+      ActivateComponent(c);
 }
 
 void World::ActivateComponent(Component* c) {
@@ -183,6 +189,7 @@ void World::DestroyNow(GameObject* go) {
   }
   std::replace_if(components_.begin(), components_.end(), [&](Component* c) { return doomed.count(c) != 0; },
                   static_cast<Component*>(nullptr));
+  std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c) != 0; });
   ++componentsGen_;
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
@@ -199,13 +206,14 @@ void World::DestroyMarked() {
 
   if (!destroyPending_) return;
   destroyPending_ = false;
-  std::vector<GameObject*> roots;
+  std::vector<Ref<GameObject>> roots;  // an OnDestroy may take others of them along
   for (auto& go : objects_) {
     if (!go->destroyed_) continue;
     Transform* p = go->transform()->parent();
-    if (!p || !p->gameObject()->destroyed_) roots.push_back(go.get());
+    if (!p || !p->gameObject()->destroyed_) roots.emplace_back(go.get());
   }
-  for (GameObject* go : roots) DestroyNow(go);
+  for (const Ref<GameObject>& go : roots)
+    if (go) DestroyNow(go.get());
   // Components destroyed on their own (World::Destroy(Component*)).
   for (auto& go : objects_) {
     auto& cs = go->components_;
@@ -333,15 +341,25 @@ bool World::LoadSceneNow(std::string_view name) {
 
 void World::SwitchScene(int buildIndex) {
   auto& entry = registry_.at(buildIndex);
+  auto next = std::make_unique<Scene>(entry.name, buildIndex);
   if (active_) {
     for (System* s : systems_) s->SceneUnloading(*this, *active_);
-    std::vector<GameObject*> doomed;
+    // Objects made by OnDisable/OnDestroy on the way out belong to the old scene too: go round
+    // again for them (a few times; whatever is still made after that moves to the next scene).
+    for (int pass = 0; pass < 4; ++pass) {
+      std::vector<Ref<GameObject>> doomed;
+      for (auto& go : objects_)
+        if (go->scene_ == active_.get() && !go->transform()->parent())
+          doomed.emplace_back(go.get());
+      if (doomed.empty()) break;
+      for (const Ref<GameObject>& go : doomed)
+        if (go) DestroyNow(go.get());
+    }
     for (auto& go : objects_)
-      if (go->scene_ == active_.get() && !go->transform()->parent()) doomed.push_back(go.get());
-    for (GameObject* go : doomed) DestroyNow(go);
+      if (go->scene_ == active_.get()) go->scene_ = next.get();
     std::erase(components_, nullptr);
   }
-  active_ = std::make_unique<Scene>(entry.name, buildIndex);
+  active_ = std::move(next);
   building_ = active_.get();
   BeginBatch();
   try {
@@ -375,16 +393,16 @@ RoutineId World::StartRoutine(Component* owner, Routine r) {
 void World::Resume(RoutineEntry& entry) {
   Routine::Handle h = entry.handle;
   uint64_t id = entry.id;
-  Component* owner = entry.owner.get();
+  Ref<Component> owner = entry.owner;  // the routine may destroy its own object
   h.resume();  // may push new routines and invalidate `entry`
   auto& p = h.promise();
   if (p.error) {
     try {
       std::rethrow_exception(p.error);
     } catch (const std::exception& e) {
-      LogException(owner, "routine", e.what());
+      LogException(owner.get(), "routine", e.what());
     } catch (...) {
-      LogException(owner, "routine", "unknown exception");
+      LogException(owner.get(), "routine", "unknown exception");
     }
     p.error = nullptr;
   }
@@ -423,7 +441,21 @@ void World::ResumeRoutines(WaitKind phase) {
               time_.unscaledTime + kTimeEpsilon >= e.wakeTime && e.startedFrame < time_.frameCount;
         break;
       case WaitKind::Until:
-        due = phase == WaitKind::NextFrame && (!p.until || p.until());
+        if (phase == WaitKind::NextFrame && p.until) {
+          // The predicate is the routine's own code: what it throws ends that routine only.
+          bool threw = true;
+          Guard(owner, "routine", [&] {
+            due = p.until();
+            threw = false;
+          });
+          if (threw) {
+            routines_[i].handle.destroy();
+            routines_[i].handle = {};
+            continue;
+          }
+        } else {
+          due = phase == WaitKind::NextFrame;
+        }
         break;
       case WaitKind::FixedStep:
         due = phase == WaitKind::FixedStep;
