@@ -99,6 +99,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool dying_ = false;  // its destruction is running (callbacks may ask for it again)
   // activeInHierarchy as of the World's hierarchy generation `activeGen_`.
   mutable uint64_t activeGen_ = 0;
   mutable bool activeCached_ = true;

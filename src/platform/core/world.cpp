@@ -167,8 +167,11 @@ void World::DestroyImmediate(GameObject* go) {
 }
 
 void World::DestroyNow(GameObject* go) {
+  // An OnDestroy or OnDisable that destroys its own object (or a parent) again finds it dying.
+  if (go->dying_) return;
   std::vector<GameObject*> sub;
   MarkSubtree(go, sub);
+  for (GameObject* g : sub) g->dying_ = true;
   for (GameObject* g : sub) {
     g->destroyed_ = true;
     for (size_t i = 0; i < g->components_.size(); ++i) {

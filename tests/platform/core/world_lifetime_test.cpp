@@ -213,3 +213,42 @@ TEST(WorldLifetime, OnDestroyTakingAnotherDoomedRootAlong) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+// Destroys its own object, or the object's parent, again from inside its own destruction.
+class SelfDestroyer : public Component {
+  CARCITY_COMPONENT_NO_METHODS(SelfDestroyer)
+ public:
+  bool parent = false;
+  int* calls = nullptr;
+  void OnDisable() override { Again(); }
+  void OnDestroy() override {
+    ++*calls;
+    Again();
+  }
+  void Again() {
+    GameObject* target = parent && transform()->parent() ? transform()->parent()->gameObject() : gameObject();
+    world().DestroyImmediate(target);
+  }
+};
+
+TEST(WorldLifetime, DestroyImmediateFromInsideItsOwnDestruction) {
+  for (bool parent : {false, true}) {
+    World w;
+    int calls = 0;
+    GameObject* root = w.CreateGameObject("root");
+    GameObject* child = w.CreateGameObject("child", root->transform());
+    auto* d = child->AddComponent<SelfDestroyer>();
+    d->parent = parent;
+    d->calls = &calls;
+    w.DestroyImmediate(root);
+    EXPECT_EQ(calls, 1) << "parent " << parent;
+    EXPECT_TRUE(w.objects().empty());
+    w.Frame(0.01f);
+  }
+}
+
+}  // namespace
+}  // namespace carcity
