@@ -97,20 +97,17 @@ void World::DeactivateComponent(Component* c) {
 }
 
 GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
-  BeginBatch();
-  GameObject* go = nullptr;
-  try {
-    go = prefab.build(*this);
-  } catch (const std::exception& e) {
-    LogException(nullptr, ("building " + prefab.name).c_str(), e.what());
-  }
-  if (go && parent) go->transform()->SetParent(parent, false);
-  EndBatch();
-  return go;
+  return Build(prefab, parent, nullptr);
 }
 
 GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
                                Transform* parent) {
+  const std::pair<Vector3, Quaternion> pose{position, rotation};
+  return Build(prefab, parent, &pose);
+}
+
+GameObject* World::Build(const Prefab& prefab, Transform* parent,
+                         const std::pair<Vector3, Quaternion>* pose) {
   BeginBatch();
   GameObject* go = nullptr;
   try {
@@ -120,7 +117,7 @@ GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternio
   }
   if (go) {
     if (parent) go->transform()->SetParent(parent, false);
-    go->transform()->SetPositionAndRotation(position, rotation);
+    if (pose) go->transform()->SetPositionAndRotation(pose->first, pose->second);
   }
   EndBatch();
   return go;

@@ -189,6 +189,8 @@ class World {
   };
 
   void LogException(const Component* c, const char* what, const char* msg);
+  // Builds a template in one creation batch, then parents and places its root.
+  GameObject* Build(const Prefab& prefab, Transform* parent, const std::pair<Vector3, Quaternion>* pose);
   // Every live component of type T, in creation order; kept until components come or go.
   template <class T>
   const std::vector<Component*>& OfType() const {

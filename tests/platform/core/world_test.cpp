@@ -73,7 +73,7 @@ TEST(World, BatchDefersAwakeUntilFieldsAreSet) {
   ASSERT_TRUE(w.LoadSceneNow("S"));
   EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
   log.clear();
-  w.Find("a");
+  EXPECT_NE(w.Find("a"), nullptr);
   for (auto* go : w.RootObjects())
     if (go->name == "b") go->SetActive(true);
   EXPECT_EQ(log, (std::vector<std::string>{"b:Awake", "b:OnEnable"}));
@@ -254,8 +254,17 @@ TEST(Random, RangeRules) {
   EXPECT_EQ(r.Range(5, 5), 5);
   Random a(7), b(7);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
-  // value() reaches both ends of [0, 1] in principle: its top is exactly 1
-  EXPECT_LE(Random(1).value(), 1.f);
+  // value() covers [0, 1]: many draws come close to both ends and none leaves the range.
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 200000; ++i) {
+    float v = r.value();
+    ASSERT_GE(v, 0.f);
+    ASSERT_LE(v, 1.f);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_LT(lo, 1e-3f);
+  EXPECT_GT(hi, 1.f - 1e-3f);
 }
 
 }  // namespace
