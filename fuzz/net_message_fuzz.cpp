@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto m = carcity::net::Decode({data, size});
   if (m) {
-    auto again = carcity::net::Encode(*m);
+    auto again = carcity::net::Encode(*m, data[0]);  // answered in the version it came in
     if (again.size() != size || !std::equal(again.begin(), again.end(), data)) std::abort();
     (void)carcity::net::TypeOf(*m);
   }

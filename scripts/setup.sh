@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libbullet-dev libopenal-dev libsqlite3-dev
-  libenet-dev libspng-dev libfreetype-dev fonts-dejavu-core
+  libenet-dev libhiredis-dev redis-server libspng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

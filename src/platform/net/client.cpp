@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/net/limits.h"
 #include "platform/net/server.h"
@@ -76,39 +77,87 @@ bool Client::Connect(const std::string& host, uint16_t port) {
       return false;
     }
   }
+  move_.reset();
+  if (!OpenTransport(host, port, "connect")) return false;
+  state_ = ClientState::kConnecting;
+  return true;
+}
+
+bool Client::OpenTransport(const std::string& host, uint16_t port, const char* op) {
   EnsureEnetInitialized();
   ENetAddress address{};
   if (enet_address_set_host(&address, host.c_str()) != 0) {
-    Deny("connect", "unknown host " + host);
+    Deny(op, "unknown host " + host);
     return false;
   }
   address.port = port;
   if (host_) enet_host_destroy(host_);
+  host_ = nullptr;
+  peer_ = nullptr;
   ENetAddress local{};
   local.host = ENET_HOST_ANY;
   if (!local_address_.empty() && enet_address_set_host_ip(&local, local_address_.c_str()) != 0) {
-    Deny("connect", "bad local address " + local_address_);
+    Deny(op, "bad local address " + local_address_);
     return false;
   }
   host_ = enet_host_create(local_address_.empty() ? nullptr : &local, 1, kChannelCount, 0, 0);
   if (!host_) {
-    Deny("connect", "no socket");
+    Deny(op, "no socket");
     return false;
   }
   host_->maximumPacketSize = kEnetMaxPacketSize;
   host_->maximumWaitingData = kEnetMaxWaitingData;
   peer_ = enet_host_connect(host_, &address, kChannelCount, kProtocolVersion);
   if (!peer_) {
-    Deny("connect", "no peer");
+    Deny(op, "no peer");
     return false;
   }
   enet_peer_timeout(peer_, kPeerTimeoutLimit, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
-  state_ = ClientState::kConnecting;
   connect_started_ms_ = NowMs();
   return true;
 }
 
+void Client::FollowRedirect(Redirect& r) {
+  int hops = move_ ? move_->hops + 1 : 1;
+  move_ = Move{r, hops, false};
+  if (hops > kMaxRedirects) return FailMove("sent on too many times");
+  auto colon = r.address.rfind(':');
+  unsigned long port = 0;
+  if (colon != std::string::npos) port = std::strtoul(r.address.c_str() + colon + 1, nullptr, 10);
+  if (colon == std::string::npos || colon == 0 || port == 0 || port > 65535)
+    return FailMove("bad server address " + r.address);
+  if (log_) log_->Write("network: room \"" + r.room + "\" is on " + r.address + ", moving there");
+  // Leave this server at once: what it still sends belongs to the old session.
+  if (peer_) enet_peer_disconnect_now(peer_, 0);
+  peer_ = nullptr;
+  queue_.clear();
+  room_list_.clear();
+  user_id_.clear();
+  before_join_ = ClientState::kOnMaster;
+  if (!OpenTransport(r.address.substr(0, colon), static_cast<uint16_t>(port), "move"))
+    return FailMove("cannot reach " + r.address);
+}
+
+// The move failed: the game hears that its join failed, then that the connection is gone.
+void Client::FailMove(const std::string& why) {
+  Move m = *move_;
+  move_.reset();
+  if (peer_) enet_peer_reset(peer_);
+  peer_ = nullptr;
+  ResetSession();
+  std::string message = "room \"" + m.to.room + "\" is on " + m.to.address + ": " + why;
+  if (log_) log_->Write("network: " + message);
+  if (m.to.op == Operation::kCreateRoom) {
+    Notify(
+        [&](ClientListener& l) { l.OnCreateRoomFailed(ErrorCode::kServerUnreachable, message); });
+  } else {
+    Notify([&](ClientListener& l) { l.OnJoinRoomFailed(ErrorCode::kServerUnreachable, message); });
+  }
+  Notify([&](ClientListener& l) { l.OnDisconnected(message); });
+}
+
 void Client::Disconnect() {
+  move_.reset();
   if (!peer_ || state_ == ClientState::kDisconnected) return;
   enet_peer_disconnect(peer_, 0);
   state_ = ClientState::kDisconnecting;
@@ -197,7 +246,7 @@ void Client::Service() {
           break;
       }
     }
-    if (peer_ && state_ == ClientState::kConnecting &&
+    if (peer_ && (state_ == ClientState::kConnecting || (move_ && !move_->welcomed)) &&
         NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
       peer_ = nullptr;
@@ -222,6 +271,7 @@ void Client::Dispatch(Incoming& in) {
     return;
   }
   if (auto* down = std::get_if<TransportDown>(&in)) {
+    if (move_) return FailMove(down->reason);
     ResetSession();
     std::string reason = down->reason;
     Notify([&](ClientListener& l) { l.OnDisconnected(reason); });
@@ -241,6 +291,18 @@ void Client::Apply(Message& msg) {
         using T = std::decay_t<decltype(m)>;
         if constexpr (std::is_same_v<T, Welcome>) {
           user_id_ = m.user_id;
+          if (move_ && !move_->welcomed) {
+            move_->welcomed = true;  // on the room's server: ask again, quietly
+            const Redirect& r = move_->to;
+            if (r.op == Operation::kCreateRoom) {
+              SendMessage(net::CreateRoom{r.room, r.options});
+            } else if (r.create) {
+              SendMessage(net::JoinOrCreateRoom{r.room, r.options});
+            } else {
+              SendMessage(net::JoinRoom{r.room});
+            }
+            return;
+          }
           state_ = ClientState::kOnMaster;
           Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
         } else if constexpr (std::is_same_v<T, LobbyJoined>) {
@@ -259,8 +321,12 @@ void Client::Apply(Message& msg) {
             }
           }
           Notify([&](ClientListener& l) { l.OnRoomListUpdate(m.entries); });
+        } else if constexpr (std::is_same_v<T, Redirect>) {
+          if (state_ != ClientState::kJoiningRoom) return;
+          FollowRedirect(m);
         } else if constexpr (std::is_same_v<T, JoinedRoom>) {
           if (state_ != ClientState::kJoiningRoom) return;
+          move_.reset();
           state_ = ClientState::kInRoom;
           room_ = CurrentRoom{};
           room_.name = m.name;
@@ -286,6 +352,7 @@ void Client::Apply(Message& msg) {
             return;
           }
           if (state_ == ClientState::kJoiningRoom) state_ = before_join_;
+          move_.reset();
           if (m.op == Operation::kCreateRoom) {
             Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
           } else if (m.op == Operation::kJoinRoom) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -113,6 +114,17 @@ class Client {
     SceneRef scene;
   };
   using Incoming = std::variant<Message, TransportDown, LocalScene>;
+  // A join answered with a Redirect: the client moves to the room's server by itself and repeats
+  // the operation there; the game sees only the outcome (one joined-room or failure callback).
+  struct Move {
+    Redirect to;
+    int hops = 0;
+    bool welcomed = false;
+  };
+  static constexpr int kMaxRedirects = 3;
+  bool OpenTransport(const std::string& host, uint16_t port, const char* op);
+  void FollowRedirect(Redirect& r);
+  void FailMove(const std::string& why);
 
   bool SendMessage(const Message& m, bool unreliable = false);
   void Dispatch(Incoming& in);
@@ -143,6 +155,7 @@ class Client {
   CurrentRoom room_;
   std::map<int32_t, NetworkView> views_;
   int32_t next_view_n_ = 1;
+  std::optional<Move> move_;
   uint32_t connect_timeout_ms_;
   uint64_t connect_started_ms_ = 0;
 };

@@ -7,7 +7,12 @@
 namespace carcity::net {
 
 // ---- Wire protocol ----
-inline constexpr uint8_t kProtocolVersion = 1;  // first byte of every packet
+inline constexpr uint8_t kProtocolVersion = 2;  // first byte of every packet
+// The oldest version the server still serves. A client's version is the first byte of its
+// hello; the server answers each client in its own version and never sends it a message that
+// version lacks (version 1 has no Redirect).
+inline constexpr uint8_t kOldestProtocolVersion = 1;
+inline constexpr std::size_t kMaxAddressBytes = 128;  // "host:port" in a Redirect
 inline constexpr uint16_t kDefaultPort = 5055;
 
 // ENet channels: room traffic and remote calls are reliable and ordered; poses are unreliable

@@ -39,7 +39,8 @@ constexpr MsgType kTypes[] = {MsgType::kHello,
                               MsgType::kPoseEvent,
                               MsgType::kLeftRoom,
                               MsgType::kPlayerUpdated,
-                              MsgType::kError};
+                              MsgType::kError,
+                              MsgType::kRedirect};
 static_assert(std::size(kTypes) == std::variant_size_v<Message>);
 
 void WriteVec3(ByteWriter& w, const Vec3& v) {
@@ -214,6 +215,13 @@ struct Encoder {
     w.U8(static_cast<uint8_t>(m.players.size()));
     for (const auto& p : m.players) WritePlayer(w, p);
   }
+  void operator()(const Redirect& m) {
+    w.U8(static_cast<uint8_t>(m.op));
+    w.Bool(m.create);
+    w.Str(m.room);
+    WriteOptions(w, m.options);
+    w.Str(m.address);
+  }
   void operator()(const OperationFailed& m) {
     w.U8(static_cast<uint8_t>(m.op));
     w.U16(static_cast<uint16_t>(m.code));
@@ -367,6 +375,18 @@ Message DecodeBody(MsgType type, ByteReader& r) {
       for (uint8_t i = 0; i < n && r.ok(); ++i) m.players.push_back(ReadPlayer(r));
       return m;
     }
+    case MsgType::kRedirect: {
+      Redirect m;
+      uint8_t op = r.U8();
+      if (op > static_cast<uint8_t>(Operation::kJoinRoom)) r.Fail();
+      m.op = static_cast<Operation>(op);
+      m.create = r.Bool();
+      m.room = ReadRoomName(r);
+      m.options = ReadOptions(r);
+      m.address = r.Str(kMaxAddressBytes);
+      if (m.address.empty() || (m.create && m.op != Operation::kJoinRoom)) r.Fail();
+      return m;
+    }
     case MsgType::kOperationFailed: {
       OperationFailed m;
       uint8_t op = r.U8();
@@ -455,9 +475,14 @@ bool IsClientMessage(MsgType t) {
   return static_cast<uint8_t>(t) < 100;
 }
 
-std::vector<uint8_t> Encode(const Message& m) {
+bool VersionHas(uint8_t version, MsgType t) {
+  if (version < kOldestProtocolVersion || version > kProtocolVersion) return false;
+  return t != MsgType::kRedirect || version >= 2;
+}
+
+std::vector<uint8_t> Encode(const Message& m, uint8_t version) {
   ByteWriter w;
-  w.U8(kProtocolVersion);
+  w.U8(version);
   w.U8(static_cast<uint8_t>(TypeOf(m)));
   std::visit(Encoder{w}, m);
   return w.Take();
@@ -473,10 +498,12 @@ std::optional<Message> Decode(std::span<const uint8_t> packet, std::string* erro
   uint8_t version = r.U8();
   uint8_t type = r.U8();
   if (!r.ok()) return fail("truncated header");
-  if (version != kProtocolVersion) return fail("protocol version mismatch");
+  if (version < kOldestProtocolVersion || version > kProtocolVersion)
+    return fail("protocol version mismatch");
   bool known = false;
   for (MsgType t : kTypes) known = known || static_cast<uint8_t>(t) == type;
-  if (!known) return fail("unknown message type");
+  if (!known || !VersionHas(version, static_cast<MsgType>(type)))
+    return fail("unknown message type");
   Message m = DecodeBody(static_cast<MsgType>(type), r);
   if (!r.ok()) return fail("malformed message body");
   if (!r.AtEnd()) return fail("trailing bytes");

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/net/limits.h"
 #include "platform/net/value.h"
 
 namespace carcity::net {
@@ -52,6 +53,7 @@ enum class MsgType : uint8_t {
   kLeftRoom = 116,
   kPlayerUpdated = 117,
   kError = 118,
+  kRedirect = 119,  // since protocol version 2
 };
 
 // Who receives a remote call. "All" targets include the sender: its own copy comes back through
@@ -74,7 +76,10 @@ enum class ErrorCode : int16_t {
   kRoomDoesNotExist = 32758,
   kRoomAlreadyExists = 32766,
   kNoRandomMatch = 32760,
-  kProtocolVersion = 32001,  // sent in an Error message before the server disconnects
+  kProtocolVersion = 32001,       // sent in an Error message before the server disconnects
+  kDirectoryUnavailable = 32002,  // the room lives elsewhere, or may, and the directory is down
+  kRoomOnOtherServer = 32003,     // to a client too old to follow a Redirect
+  kServerUnreachable = 32004,     // the client could not move to the room's server
 };
 
 struct AuthEntry {
@@ -240,6 +245,16 @@ struct Error {
   ErrorCode code = ErrorCode::kOk;
   std::string message;
 };
+// The room asked for lives on another server of the cluster: the client connects there and
+// repeats the operation (same name and options). The answer to a CreateRoom, JoinRoom or
+// JoinOrCreateRoom, never sent to a client of protocol version 1.
+struct Redirect {
+  Operation op = Operation::kJoinRoom;
+  bool create = false;  // with op kJoinRoom: it was a JoinOrCreateRoom
+  std::string room;
+  RoomOptions options;
+  std::string address;  // host:port
+};
 
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
@@ -247,13 +262,17 @@ using Message =
                  TransferOwnership, Pose, SetNickname, Welcome, LobbyJoined, RoomList, JoinedRoom,
                  OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, SceneChanged,
                  Instantiated, Destroyed, RpcEvent, OwnershipRequested, OwnershipChanged,
-                 OwnershipFailed, PoseEvent, LeftRoom, PlayerUpdated, Error>;
+                 OwnershipFailed, PoseEvent, LeftRoom, PlayerUpdated, Error, Redirect>;
 
 MsgType TypeOf(const Message& m);
 bool IsClientMessage(MsgType t);  // sent by clients to the server
 
-std::vector<uint8_t> Encode(const Message& m);
-// Strict decode of one packet; nullopt on anything malformed. `error` (optional) says why.
+// `version` is the first byte; a server answering an older client passes that client's.
+std::vector<uint8_t> Encode(const Message& m, uint8_t version = kProtocolVersion);
+// Strict decode of one packet of any version from kOldestProtocolVersion on; nullopt on
+// anything malformed or on a message its version lacks. `error` (optional) says why.
 std::optional<Message> Decode(std::span<const uint8_t> packet, std::string* error = nullptr);
+// Whether a packet of this version may carry this message.
+bool VersionHas(uint8_t version, MsgType t);
 
 }  // namespace carcity::net

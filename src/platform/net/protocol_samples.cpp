@@ -57,6 +57,7 @@ std::vector<Message> SampleMessages() {
       LeftRoom{},
       PlayerUpdated{2, "Bobby"},
       Error{ErrorCode::kProtocolVersion, "this server speaks protocol 1"},
+      Redirect{Operation::kJoinRoom, true, "7", {10, true, true}, "10.0.0.3:5055"},
   };
 }
 

@@ -61,7 +61,9 @@ SharedBytes RoomService::Pack(const Message& m) {
 
 void RoomService::SendBytes(PeerId to, const SharedBytes& bytes) {
   if (dropping_.count(to)) return;
-  if (!transport_.Send(to, kReliableChannel, true, bytes)) Drop(to, "falls too far behind");
+  if (!transport_.Send(to, kReliableChannel, true,
+                       old_clients_.empty() ? bytes : ForPeer(to, bytes)))
+    Drop(to, "falls too far behind");
 }
 
 void RoomService::Fail(Peer& p, Operation op, ErrorCode code, const std::string& message) {
@@ -123,6 +125,8 @@ void RoomService::RemovePeer(PeerId id) {
   if (p->phase == Peer::Phase::kRoom) LeaveRoom(*p, false);
   lobby_.erase(id);
   if (--per_address_[p->ip] == 0) per_address_.erase(p->ip);
+  locating_.erase(id);
+  old_clients_.erase(id);
   if (p->phase != Peer::Phase::kHandshake)
     Logf("player %s (%s) disconnected", p->user_id.c_str(), p->nickname.c_str());
   peers_.erase(id);
@@ -150,7 +154,8 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
     FlushDrops();
     return;
   }
-  if (p->phase == Peer::Phase::kHandshake && !packet.empty() && packet[0] != kProtocolVersion) {
+  if (p->phase == Peer::Phase::kHandshake && !packet.empty() &&
+      (packet[0] < kOldestProtocolVersion || packet[0] > kProtocolVersion)) {
     // An older or newer game: say why before hanging up.
     Send(id, Error{ErrorCode::kProtocolVersion,
                    "this server speaks protocol " + std::to_string(kProtocolVersion)});
@@ -158,6 +163,7 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
     FlushDrops();
     return;
   }
+  if (p->phase == Peer::Phase::kHandshake && !packet.empty()) p->version = packet[0];
   std::string why;
   auto m = Decode(packet, &why);
   if (!m) {
@@ -173,6 +179,10 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
 }
 
 void RoomService::Tick(uint64_t now_ms) {
+  if (directory_) {
+    directory_->Poll(now_ms);
+    FlushDrops();
+  }
   if (now_ms - last_handshake_check_ms_ >= 50) {
     last_handshake_check_ms_ = now_ms;
     for (auto& [id, p] : peers_) {
@@ -186,13 +196,9 @@ void RoomService::Tick(uint64_t now_ms) {
   last_list_ms_ = now_ms;
   RoomList update;
   for (const auto& name : list_changed_) {
-    Room* room = FindRoom(name);
-    bool show = room && room->options.is_visible;
-    if (show) {
-      update.entries.push_back({name, static_cast<uint8_t>(room->members.size()),
-                                static_cast<uint8_t>(EffectiveMax(room->options)),
-                                room->options.is_open, false});
-      listed_[name] = static_cast<uint8_t>(EffectiveMax(room->options));
+    if (auto entry = LobbyEntry(name)) {
+      update.entries.push_back(*entry);
+      listed_[name] = entry->max_players;
     } else if (auto it = listed_.find(name); it != listed_.end()) {
       update.entries.push_back({name, 0, it->second, false, true});  // as the lobby knew it
       listed_.erase(it);
@@ -212,16 +218,14 @@ void RoomService::Tick(uint64_t now_ms) {
 
 void RoomService::MarkListChanged(const std::string& room) {
   list_changed_.insert(room);
+  if (directory_) directory_->RoomChanged(room);
 }
 
 void RoomService::SendLobbyList(Peer& p) {
   RoomList list;
   list.full = true;
-  for (const auto& [name, room] : rooms_) {
-    if (!room->options.is_visible) continue;
-    list.entries.push_back({name, static_cast<uint8_t>(room->members.size()),
-                            static_cast<uint8_t>(EffectiveMax(room->options)),
-                            room->options.is_open, false});
+  for (auto& entry : LobbyEntries()) {
+    list.entries.push_back(std::move(entry));
     if (list.entries.size() == kMaxRoomListEntriesPerMessage) {
       Send(p.id, list);
       list = RoomList{};
@@ -238,6 +242,7 @@ void RoomService::Handle(Peer& p, Message& m) {
     p.nickname = hello.nickname;
     p.user_id = "u" + std::to_string(next_user_++);
     p.phase = Peer::Phase::kMaster;
+    if (p.version < kProtocolVersion) old_clients_.insert(p.id);
     // The authentication record is accepted as it is; it is never logged.
     Logf("player %s (%s) connected from %s", p.user_id.c_str(), p.nickname.c_str(),
          p.address.c_str());
@@ -287,7 +292,8 @@ void RoomService::Handle(Peer& p, Message& m) {
       auto bytes = Pack(PoseEvent{p.actor, std::move(pose)});
       for (const auto& mem : room->members) {
         if (mem.actor == p.actor || dropping_.count(mem.peer)) continue;
-        transport_.Send(mem.peer, kPoseChannel, false, bytes);  // dropped when the peer lags
+        transport_.Send(mem.peer, kPoseChannel, false,  // dropped when the peer lags
+                        old_clients_.empty() ? bytes : ForPeer(mem.peer, bytes));
       }
       return;
     }
@@ -331,9 +337,12 @@ void RoomService::Handle(Peer& p, Message& m) {
 }
 
 void RoomService::HandleJoin(Peer& p, Operation op, const std::string& name,
-                             const RoomOptions* create) {
+                             const RoomOptions* create, bool located) {
   if (p.phase == Peer::Phase::kRoom) {
     return Fail(p, op, ErrorCode::kInvalidOperation, "already in room " + Quote(p.room));
+  }
+  if (locating_.count(p.id)) {
+    return Fail(p, op, ErrorCode::kInvalidOperation, "already joining a room");
   }
   if (op == Operation::kJoinRandomRoom) {
     for (auto& [n, r] : rooms_) {
@@ -349,6 +358,7 @@ void RoomService::HandleJoin(Peer& p, Operation op, const std::string& name,
   if (room && op == Operation::kCreateRoom) {
     return Fail(p, op, ErrorCode::kRoomAlreadyExists, "room " + Quote(name) + " already exists");
   }
+  if (!room && directory_ && !located) return LocateAndJoin(p, op, name, create);
   if (!room) {
     if (!create) return Fail(p, op, ErrorCode::kRoomDoesNotExist, "no room " + Quote(name));
     if (create->max_players > kMaxPlayersPerRoom) {

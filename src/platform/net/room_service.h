@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/net/directory.h"
 #include "platform/net/limits.h"
 #include "platform/net/protocol.h"
 
@@ -67,6 +69,15 @@ class RoomService {
 
   RoomServiceStats stats() const;
 
+  // ---- Cluster (room_service_directory.cpp) ----
+  // With a directory, rooms this server does not have are looked up there (answering a Redirect
+  // when they live elsewhere) and the lobby lists the other servers' rooms too. Null: alone.
+  void SetDirectory(RoomDirectory* directory) { directory_ = directory; }
+  std::vector<DirectoryRoom> LocalRooms() const;
+  std::optional<DirectoryRoom> LocalRoom(const std::string& name) const;
+  // The other servers' rooms, as the directory last saw them (replaces the previous list).
+  void SetRemoteRooms(const std::vector<DirectoryRoom>& rooms);
+
  private:
   struct Bucket {
     double tokens = 0;
@@ -81,6 +92,7 @@ class RoomService {
     std::string nickname;
     std::string room;  // name of the room while in one
     int32_t actor = 0;
+    uint8_t version = kProtocolVersion;  // of its hello; answers use it
     Bucket messages, bytes;
   };
   struct View {
@@ -112,7 +124,13 @@ class RoomService {
   };
 
   void Handle(Peer& p, Message& m);
-  void HandleJoin(Peer& p, Operation op, const std::string& name, const RoomOptions* create);
+  // located: the directory has said the room belongs here (or has none to ask).
+  void HandleJoin(Peer& p, Operation op, const std::string& name, const RoomOptions* create,
+                  bool located = false);
+  void LocateAndJoin(Peer& p, Operation op, const std::string& name, const RoomOptions* create);
+  std::optional<RoomListEntry> LobbyEntry(const std::string& name) const;
+  std::vector<RoomListEntry> LobbyEntries() const;
+  SharedBytes ForPeer(PeerId to, const SharedBytes& bytes) const;
   void HandleRpc(Peer& p, Room& room, Rpc& m);
   void HandleInstantiate(Peer& p, Room& room, Instantiate& m);
   void HandleOwnership(Peer& p, Room& room, const Message& m);
@@ -154,6 +172,10 @@ class RoomService {
   std::set<PeerId> dropping_;
   std::set<PeerId> flush_before_drop_;
   std::size_t dropped_ = 0;
+  RoomDirectory* directory_ = nullptr;
+  std::map<std::string, DirectoryRoom> remote_;  // other servers' rooms
+  std::set<PeerId> locating_;                    // waiting for the directory's answer
+  std::set<PeerId> old_clients_;                 // protocol older than ours
 };
 
 }  // namespace carcity::net

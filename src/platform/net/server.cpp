@@ -177,6 +177,7 @@ struct Inbox {
   std::mutex mutex;
   std::condition_variable ready;
   std::vector<NetEvent> events;
+  bool poked = false;  // the room directory has answers waiting
 };
 
 }  // namespace
@@ -315,6 +316,7 @@ Server::Server(Log& log, ServerOptions options) : log_(log), options_(std::move(
 
 Server::~Server() {
   io_.clear();  // joins the I/O threads, closing their connections
+  directory_.reset();
   service_.reset();
   single_.reset();
 }
@@ -393,6 +395,9 @@ bool Server::Start(std::string* error) {
   std::snprintf(line, sizeof line, "room server listening on %s:%u (%d I/O threads)",
                 options_.bind.c_str(), static_cast<unsigned>(port_), hosts);
   log_.Write(line);
+  std::string directory_error;
+  if (!options_.directory.url.empty() && !StartDirectory(&directory_error))
+    return fail(directory_error);
   return true;
 }
 
@@ -430,7 +435,8 @@ void Server::RunThreaded(const std::atomic<bool>& stop) {
     {
       std::unique_lock<std::mutex> lock(inbox.mutex);
       inbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                           [&] { return !inbox.events.empty(); });
+                           [&] { return !inbox.events.empty() || inbox.poked; });
+      inbox.poked = false;
       batch.swap(inbox.events);
     }
     uint64_t now = NowMs();
@@ -464,8 +470,39 @@ void Server::Run(const std::atomic<bool>& stop) {
   } else {
     while (!stop.load(std::memory_order_relaxed)) Poll(10);
   }
+  if (directory_) directory_->Goodbye();
   last_stats_ms_ = 0;
   PublishStats(NowMs());
+}
+
+bool Server::StartDirectory(std::string* error) {
+  std::string why;
+  auto url = ParseRedisUrl(options_.directory.url, &why);
+  if (!url) {
+    if (error) *error = why;
+    return false;
+  }
+  std::string& address = options_.directory.public_address;
+  if (address.empty()) {
+    if (error) *error = "a server in a cluster needs the public address its clients reach it at";
+    return false;
+  }
+  if (address.find(':') == std::string::npos) address += ":" + std::to_string(port_);
+  std::function<void()> wake;
+  if (queue_transport_) {
+    wake = [inbox = &queue_transport_->inbox] {
+      {
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        inbox->poked = true;
+      }
+      inbox->ready.notify_one();
+    };
+  }
+  directory_ = std::make_unique<RedisDirectory>(*service_, log_, std::move(*url),
+                                                options_.directory, std::move(wake));
+  service_->SetDirectory(directory_.get());
+  directory_->Start();
+  return true;
 }
 
 void Server::PublishStats(uint64_t now) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/net/directory_redis.h"
 #include "platform/net/limits.h"
 #include "platform/net/room_service.h"
 
@@ -23,6 +24,9 @@ struct ServerOptions {
   std::size_t max_peers = kServerMaxPeers;
   int io_threads = 0;  // 0: I/O on the room thread; at most kMaxIoThreads
   PeerLimits limits;
+  // With directory.url set the server joins a cluster (see directory_redis.h). A public address
+  // without a port gets the bound port.
+  DirectoryOptions directory;
 };
 
 inline constexpr int kMaxIoThreads = 16;
@@ -54,6 +58,7 @@ class Server {
   class QueueTransport;
   void PublishStats(uint64_t now_ms);
   void RunThreaded(const std::atomic<bool>& stop);
+  bool StartDirectory(std::string* error);
 
   Log& log_;
   ServerOptions options_;
@@ -63,6 +68,7 @@ class Server {
   std::vector<std::unique_ptr<IoThread>> io_;        // io_threads > 0
   std::unique_ptr<QueueTransport> queue_transport_;  // io_threads > 0
   std::unique_ptr<RoomService> service_;
+  std::unique_ptr<RedisDirectory> directory_;
   uint64_t last_stats_ms_ = 0;
   std::atomic<std::size_t> peers_{0}, rooms_{0}, dropped_{0}, buffered_{0};
 };

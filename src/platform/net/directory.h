@@ -1,0 +1,48 @@
+#pragma once
+// What the room service asks of a room directory shared by several servers (a cluster): where a
+// room lives, claiming a new room's name for one server, and the other servers' rooms for the
+// lobby. The room service works without one (a single server).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/net/protocol.h"
+
+namespace carcity::net {
+
+// A room as the directory and the lobby see it.
+struct DirectoryRoom {
+  std::string name;
+  uint8_t players = 0;
+  uint8_t max_players = 0;  // the effective limit
+  bool open = true;
+  bool visible = true;
+};
+
+enum class LocateMode { kJoin, kJoinOrCreate, kCreate };
+
+struct Placement {
+  enum class Kind {
+    kHere,         // on this server, or newly claimed for it: go ahead locally
+    kElsewhere,    // on (or claimed for) the server at `address`
+    kExists,       // kCreate only: the name is taken on the server at `address`
+    kMissing,      // kJoin only: no such room anywhere
+    kUnavailable,  // the directory cannot be asked now
+  } kind = Kind::kUnavailable;
+  std::string address;
+};
+
+class RoomDirectory {
+ public:
+  virtual ~RoomDirectory() = default;
+  // Where room `name` lives; with kJoinOrCreate or kCreate a name that exists nowhere is claimed
+  // (atomically) for the least loaded server. `done` runs later, on the room thread, from Poll().
+  virtual void Locate(const std::string& name, LocateMode mode, const RoomOptions& options,
+                      std::function<void(const Placement&)> done) = 0;
+  // A room of this server was created, changed its players or options, or was removed.
+  virtual void RoomChanged(const std::string& name) = 0;
+  // On the room thread, every loop round: answers, heartbeats and the lobby's list.
+  virtual void Poll(uint64_t now_ms) = 0;
+};
+
+}  // namespace carcity::net
