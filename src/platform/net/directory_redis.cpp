@@ -13,13 +13,17 @@ namespace {
 // ARGV: prefix, server id, address, players, weight, ttl ms, room count, then per room name,
 // players, max, open, visible, then the count of removed rooms and their names. Registers the
 // server and its rooms (refreshing their time to live) and deletes the removed ones that are
-// still this server's. Returns the rooms that another server holds under the same name.
+// still this server's; servers whose record expired leave the set. Returns the rooms that another
+// server holds under the same name.
 constexpr const char* kSyncScript = R"lua(
 local p, id, address, ttl = ARGV[1], ARGV[2], ARGV[3], tonumber(ARGV[6])
 local me = p .. 'server:' .. id
 redis.call('HSET', me, 'address', address, 'players', ARGV[4], 'weight', ARGV[5])
 redis.call('PEXPIRE', me, ttl)
 redis.call('SADD', p .. 'servers', id)
+for _, s in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
+  if redis.call('EXISTS', p .. 'server:' .. s) == 0 then redis.call('SREM', p .. 'servers', s) end
+end
 local conflicts = {}
 local i = 8
 for _ = 1, tonumber(ARGV[7]) do
@@ -72,7 +76,7 @@ for _, s in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
   else
     local w = tonumber(h[3]) or 1
     if w <= 0 then w = 1 end
-    local load = (tonumber(h[2]) or 0) / w
+    local load = ((tonumber(h[2]) or 0) + 1) / w  -- + 1: weights count between empty servers
     if best == nil or load < best_load or (load == best_load and s == id) then
       best, best_address, best_load = s, h[1], load
     end
