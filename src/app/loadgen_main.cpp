@@ -1,8 +1,9 @@
-// carcity-loadgen: R rooms of C headless clients against a running room server; each client
+// carcity-loadgen: R rooms of C headless clients against running room servers; each client
 // sends HZ remote calls a second to all for S seconds. Ends with one line:
 //   deliveries_per_s=N lost=N out_of_order=N p50_ms=X p99_ms=X p999_ms=X
 // Each call carries its sender's sequence number and send time; a delivery is counted per
 // receiving client (the sender included, since "all" comes back to it through the server).
+#include <hiredis/hiredis.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 
 #include "platform/net/client.h"
 #include "platform/net/limits.h"
+#include "platform/net/redis_client.h"
 
 namespace {
 
@@ -35,9 +37,16 @@ int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kOrigin).count();
 }
 
-struct Options {
-  std::string host = "127.0.0.1";
+struct Endpoint {
+  std::string host;
   uint16_t port = kDefaultPort;
+};
+
+struct Options {
+  // Room r's clients go to servers[r % n]; with a directory the cluster may place the room on
+  // another server, and its clients follow it there.
+  std::vector<Endpoint> servers;
+  std::string directory;
   int rooms = 10;
   int clients = 10;
   double rate = 10;
@@ -207,9 +216,15 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     if (a == "--server") {
       std::string s = v;
       auto colon = s.rfind(':');
-      o.host = s.substr(0, colon);
-      if (colon != std::string::npos)
-        o.port = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
+      Endpoint e{s.substr(0, colon), kDefaultPort};
+      if (colon != std::string::npos) {
+        int port = std::atoi(s.c_str() + colon + 1);
+        if (port <= 0 || port > 65535) return false;
+        e.port = static_cast<uint16_t>(port);
+      }
+      o.servers.push_back(e);
+    } else if (a == "--directory") {
+      o.directory = v;
     } else if (a == "--rooms") {
       o.rooms = std::atoi(v);
     } else if (a == "--clients") {
@@ -229,7 +244,55 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     }
   }
   return o.rooms > 0 && o.clients > 0 && o.clients <= kMaxPlayersPerRoom && o.rate > 0 &&
-         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 && o.port > 0;
+         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0;
+}
+
+// The cluster's servers as the directory lists them (a plain blocking read: this is a tool).
+bool ServersFromDirectory(Options& o) {
+  std::string why;
+  auto url = ParseRedisUrl(o.directory, &why);
+  if (!url) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return false;
+  }
+  timeval tv{2, 0};
+  redisContext* c = redisConnectWithTimeout(url->host.c_str(), url->port, tv);
+  if (!c || c->err) {
+    std::fprintf(stderr, "cannot reach the directory %s\n", url->text().c_str());
+    if (c) redisFree(c);
+    return false;
+  }
+  auto command = [&](const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> len;
+    for (const auto& a : args) {
+      argv.push_back(a.c_str());
+      len.push_back(a.size());
+    }
+    return static_cast<redisReply*>(
+        redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), len.data()));
+  };
+  if (url->db) freeReplyObject(command({"SELECT", std::to_string(url->db)}));
+  redisReply* ids = command({"SMEMBERS", "carcity:servers"});
+  for (std::size_t i = 0; ids && ids->type == REDIS_REPLY_ARRAY && i < ids->elements; ++i) {
+    redisReply* a =
+        command({"HGET", std::string("carcity:server:") + ids->element[i]->str, "address"});
+    if (a && a->type == REDIS_REPLY_STRING) {
+      std::string s(a->str, a->len);
+      auto colon = s.rfind(':');
+      o.servers.push_back(
+          {s.substr(0, colon), static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1))});
+    }
+    if (a) freeReplyObject(a);
+  }
+  if (ids) freeReplyObject(ids);
+  redisFree(c);
+  if (o.servers.empty()) {
+    std::fprintf(stderr, "the directory %s lists no servers\n", url->text().c_str());
+    return false;
+  }
+  std::fprintf(stderr, "directory: %zu servers\n", o.servers.size());
+  return true;
 }
 
 double Percentile(std::vector<uint32_t>& v, double p) {
@@ -247,12 +310,16 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, o)) {
     std::fprintf(
         stderr,
-        "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
-        "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] [--busy-poll]\n"
-        "  C at most %d, S at most 600\n",
+        "usage: carcity-loadgen --server HOST:PORT [--server HOST:PORT ...] --rooms R --clients C "
+        "--rate HZ --seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] "
+        "[--busy-poll]\n"
+        "       carcity-loadgen --directory redis://HOST:PORT[/DB] ... (every server it lists)\n"
+        "  C at most %d, S at most 600; rooms go round the servers in turn\n",
         kMaxPlayersPerRoom);
     return 2;
   }
+  if (!o.directory.empty() && !ServersFromDirectory(o)) return 1;
+  if (o.servers.empty()) o.servers.push_back({"127.0.0.1", kDefaultPort});
   int total = o.rooms * o.clients;
   if (o.threads <= 0) {
     o.threads =
@@ -267,19 +334,22 @@ int main(int argc, char** argv) {
 
   // Clients on a loopback server send from 127.0.0.2, .3, ... so that the server's limit of
   // connections per address holds for them as for anyone.
-  bool loopback = o.host.rfind("127.", 0) == 0 || o.host == "localhost";
+  auto loopback_host = [](const std::string& h) {
+    return h.rfind("127.", 0) == 0 || h == "localhost";
+  };
   std::vector<std::unique_ptr<LoadClient>> clients;
   std::mt19937 rng(12345);
   for (int i = 0; i < total; ++i) {
     auto c = std::make_unique<LoadClient>(i, i / o.clients);
     c->client.SetNickname("load" + std::to_string(i));
-    if (loopback) {
+    const Endpoint& server = o.servers[static_cast<std::size_t>(i / o.clients) % o.servers.size()];
+    if (loopback_host(server.host)) {
       int a = 2 + i / o.clients_per_address;
       c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." +
                                 std::to_string(a % 250 + 1));
     }
     c->client.SetConnectTimeout(15000);
-    if (!c->client.Connect(o.host, o.port)) {
+    if (!c->client.Connect(server.host, server.port)) {
       std::fprintf(stderr, "client %d could not start connecting\n", i);
       return 1;
     }
@@ -312,8 +382,8 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::fprintf(stderr, "setup: %d clients in %d rooms in %.1f s, %d threads\n", total, o.rooms,
-               (NowUs() - setup_start) / 1e6, o.threads);
+  std::fprintf(stderr, "setup: %d clients in %d rooms on %zu servers in %.1f s, %d threads\n",
+               total, o.rooms, o.servers.size(), (NowUs() - setup_start) / 1e6, o.threads);
 
   // Spread the clients' send times evenly over one period.
   int64_t start = NowUs() + 100000;

@@ -10,7 +10,8 @@
 namespace carcity::net {
 namespace {
 
-// ARGV: prefix, server id, address, players, weight, ttl ms, room count, then per room name,
+// ARGV: prefix, server id, address, players in its rooms ("-": leave as it is, with the
+// reservations of names claimed since), weight, ttl ms, room count, then per room name,
 // players, max, open, visible, then the count of removed rooms and their names. Registers the
 // server and its rooms (refreshing their time to live) and deletes the removed ones that are
 // still this server's; servers whose record expired leave the set. Returns the rooms that another
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kSyncScript = R"lua(
 local p, id, address, ttl = ARGV[1], ARGV[2], ARGV[3], tonumber(ARGV[6])
 local me = p .. 'server:' .. id
-redis.call('HSET', me, 'address', address, 'players', ARGV[4], 'weight', ARGV[5])
+redis.call('HSET', me, 'address', address, 'weight', ARGV[5])
+if ARGV[4] ~= '-' then redis.call('HSET', me, 'players', ARGV[4]) end
 redis.call('PEXPIRE', me, ttl)
 redis.call('SADD', p .. 'servers', id)
 for _, s in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
@@ -87,7 +89,8 @@ redis.call('HSET', key, 'server', best, 'address', best_address, 'players', 0,
            'max', ARGV[6], 'open', ARGV[7], 'visible', ARGV[8])
 redis.call('PEXPIRE', key, ttl)
 redis.call('SADD', p .. 'rooms', name)
-redis.call('HINCRBY', p .. 'server:' .. best, 'players', 1)
+-- The room's places count as taken until that server's next heartbeat says how many are.
+redis.call('HINCRBY', p .. 'server:' .. best, 'players', tonumber(ARGV[6]))
 return {'claimed', best, best_address}
 )lua";
 
@@ -210,9 +213,13 @@ void RedisDirectory::Poll(uint64_t now_ms) {
 void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
   std::vector<DirectoryRoom> rooms;
   std::vector<std::string> removed;
+  std::string players = "-";
   if (everything) {
     rooms = service_.LocalRooms();
     last_heartbeat_ms_ = now_ms;
+    std::size_t sum = 0;
+    for (const auto& r : rooms) sum += r.players;
+    players = std::to_string(sum);
   }
   for (const auto& name : dirty_) {
     if (auto r = service_.LocalRoom(name)) {
@@ -228,7 +235,7 @@ void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
                                    options_.key_prefix,
                                    id_,
                                    options_.public_address,
-                                   std::to_string(service_.stats().peers),
+                                   players,
                                    WeightText(options_.weight),
                                    std::to_string(options_.ttl_ms),
                                    std::to_string(rooms.size())};
