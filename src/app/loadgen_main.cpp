@@ -47,6 +47,7 @@ struct Options {
   // another server, and its clients follow it there.
   std::vector<Endpoint> servers;
   std::string directory;
+  std::string room_prefix = "lg";  // room names; loadgens sharing a cluster need their own
   int rooms = 10;
   int clients = 10;
   double rate = 10;
@@ -185,7 +186,7 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
         if (phase != Phase::kSetup) continue;
         if (!joined[i] && c->client.IsConnectedAndReady()) {
           joined[i] = true;
-          c->client.JoinOrCreateRoom("lg" + std::to_string(c->room()),
+          c->client.JoinOrCreateRoom(o.room_prefix + std::to_string(c->room()),
                                      {static_cast<uint8_t>(o.clients), true, false});
         }
         if (!counted[i] && c->Ready(o.clients)) {
@@ -225,6 +226,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.servers.push_back(e);
     } else if (a == "--directory") {
       o.directory = v;
+    } else if (a == "--room-prefix") {
+      o.room_prefix = v;
     } else if (a == "--rooms") {
       o.rooms = std::atoi(v);
     } else if (a == "--clients") {
@@ -312,7 +315,7 @@ int main(int argc, char** argv) {
         stderr,
         "usage: carcity-loadgen --server HOST:PORT [--server HOST:PORT ...] --rooms R --clients C "
         "--rate HZ --seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] "
-        "[--busy-poll]\n"
+        "[--room-prefix P] [--busy-poll]\n"
         "       carcity-loadgen --directory redis://HOST:PORT[/DB] ... (every server it lists)\n"
         "  C at most %d, S at most 600; rooms go round the servers in turn\n",
         kMaxPlayersPerRoom);
