@@ -250,7 +250,9 @@ void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
   for (auto& n : removed) args.push_back(std::move(n));
   redis_->Command(std::move(args), [this](RedisReply r) {
     if (!r.ok) {
-      if (up_) log_.Write("room directory: registering failed: " + r.error);
+      // A lost connection is logged once, as a change of state; an error reply is news.
+      if (r.type == RedisReply::Type::kError)
+        log_.Write("room directory: registering failed: " + r.error);
       return;
     }
     for (const auto& e : r.elements) {
@@ -310,7 +312,7 @@ void RedisDirectory::Locate(const std::string& name, LocateMode mode, const Room
                       } else if (kind == "missing") {
                         where.kind = Placement::Kind::kMissing;
                       }
-                    } else if (!r.ok) {
+                    } else if (r.type == RedisReply::Type::kError) {
                       log_.Write("room directory: lookup failed: " + r.error);
                     }
                     done(where);
