@@ -321,3 +321,36 @@ TEST(ClusterConfigTest, AServerInAClusterNeedsAPublicAddressAndAGoodUrl) {
 
 }  // namespace
 }  // namespace carcity::net::testing
+
+namespace carcity::net::testing {
+namespace {
+
+TEST(ClusterWithoutRedisTest, AnUnreachableDirectoryIsLoggedOnceAndJoinsFailClearly) {
+  Log log;
+  ServerOptions o;
+  o.directory.url = "redis://127.0.0.1:" + std::to_string(FreePort(SOCK_STREAM));  // nobody
+  o.directory.public_address = "127.0.0.1";
+  auto server = EmbeddedServer::Start(log, 0, o);
+  ASSERT_TRUE(server);
+  TestClient c;
+  ASSERT_TRUE(c.client.Connect("127.0.0.1", server->port()));
+  auto pump = [&](const std::function<bool()>& done, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      c.client.Service();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  ASSERT_TRUE(pump([&] { return c.client.IsConnectedAndReady(); }, 3000));
+  ASSERT_TRUE(c.client.JoinOrCreateRoom("1", {10, true, true}));
+  ASSERT_TRUE(pump([&] { return c.rec.Has("join_failed"); }, 3000));
+  EXPECT_EQ(c.rec.failures.back().first, ErrorCode::kDirectoryUnavailable);
+  pump([] { return false; }, 1200);  // a few more attempts to connect
+  EXPECT_EQ(log.Count("unreachable"), 1u);
+  EXPECT_EQ(log.Count("room directory"), 1u);
+}
+
+}  // namespace
+}  // namespace carcity::net::testing
