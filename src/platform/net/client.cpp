@@ -246,8 +246,14 @@ void Client::Service() {
           break;
       }
     }
-    if (peer_ && (state_ == ClientState::kConnecting || (move_ && !move_->welcomed)) &&
+    if (peer_ && state_ == ClientState::kConnecting &&
         NowMs() - connect_started_ms_ > connect_timeout_ms_) {
+      enet_peer_reset(peer_);
+      peer_ = nullptr;
+      queue_.emplace_back(TransportDown{"could not reach the server"});
+    }
+    // The same limit for reaching a room's server while moving there.
+    if (peer_ && move_ && !move_->welcomed && NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
       peer_ = nullptr;
       queue_.emplace_back(TransportDown{"could not reach the server"});

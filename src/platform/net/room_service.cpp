@@ -179,10 +179,6 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
 }
 
 void RoomService::Tick(uint64_t now_ms) {
-  if (directory_) {
-    directory_->Poll(now_ms);
-    FlushDrops();
-  }
   if (now_ms - last_handshake_check_ms_ >= 50) {
     last_handshake_check_ms_ = now_ms;
     for (auto& [id, p] : peers_) {
@@ -190,6 +186,10 @@ void RoomService::Tick(uint64_t now_ms) {
           now_ms - p.connected_ms > rate_.handshake_timeout_ms)
         Drop(id, "no hello in time");
     }
+    FlushDrops();
+  }
+  if (directory_) {
+    directory_->Poll(now_ms);
     FlushDrops();
   }
   if (list_changed_.empty() || now_ms - last_list_ms_ < kRoomListIntervalMs) return;

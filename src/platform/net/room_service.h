@@ -159,6 +159,10 @@ class RoomService {
   Transport& transport_;
   Log& log_;
   PeerLimits rate_;
+  RoomDirectory* directory_ = nullptr;
+  std::map<std::string, DirectoryRoom> remote_;  // other servers' rooms
+  std::set<PeerId> locating_;                    // waiting for the directory's answer
+  std::set<PeerId> old_clients_;                 // protocol older than ours
   std::unordered_map<PeerId, Peer> peers_;
   std::map<std::string, std::unique_ptr<Room>> rooms_;
   std::set<PeerId> lobby_;
@@ -172,10 +176,6 @@ class RoomService {
   std::set<PeerId> dropping_;
   std::set<PeerId> flush_before_drop_;
   std::size_t dropped_ = 0;
-  RoomDirectory* directory_ = nullptr;
-  std::map<std::string, DirectoryRoom> remote_;  // other servers' rooms
-  std::set<PeerId> locating_;                    // waiting for the directory's answer
-  std::set<PeerId> old_clients_;                 // protocol older than ours
 };
 
 }  // namespace carcity::net

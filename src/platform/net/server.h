@@ -21,12 +21,12 @@ namespace carcity::net {
 struct ServerOptions {
   std::string bind = "0.0.0.0";
   uint16_t port = kDefaultPort;  // 0: any free port (see Server::port())
-  std::size_t max_peers = kServerMaxPeers;
-  int io_threads = 0;  // 0: I/O on the room thread; at most kMaxIoThreads
-  PeerLimits limits;
   // With directory.url set the server joins a cluster (see directory_redis.h). A public address
   // without a port gets the bound port.
   DirectoryOptions directory;
+  std::size_t max_peers = kServerMaxPeers;
+  int io_threads = 0;  // 0: I/O on the room thread; at most kMaxIoThreads
+  PeerLimits limits;
 };
 
 inline constexpr int kMaxIoThreads = 16;
