@@ -19,6 +19,17 @@ struct DirectoryRoom {
   bool visible = true;
 };
 
+// How a server takes part in a cluster (carcity-server --directory ...).
+struct DirectoryOptions {
+  std::string url;             // redis://HOST:PORT[/DB]; empty: no directory
+  std::string public_address;  // HOST:PORT the cluster's clients reach this server at
+  double weight = 1;           // a server of weight 2 takes twice the players of one of weight 1
+  uint32_t ttl_ms = 3000;      // a silent server's rooms vanish after this
+  uint32_t heartbeat_ms = 1000;
+  uint32_t list_interval_ms = 250;  // how often the lobby's view of other servers is refreshed
+  std::string key_prefix = "carcity:";
+};
+
 enum class LocateMode { kJoin, kJoinOrCreate, kCreate };
 
 struct Placement {

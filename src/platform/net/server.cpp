@@ -13,6 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/net/directory_redis.h"
+
 namespace carcity::net {
 namespace {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/net/directory_redis.h"
 #include "platform/net/limits.h"
 #include "platform/net/room_service.h"
 
@@ -30,6 +29,8 @@ struct ServerOptions {
 };
 
 inline constexpr int kMaxIoThreads = 16;
+
+class RedisDirectory;
 
 class Server {
  public:
