@@ -236,6 +236,28 @@ TEST_F(ClusterTest, AClientOfTheOldProtocolIsToldWhereTheRoomIsInsteadOfARedirec
   EXPECT_EQ(std::get<OperationFailed>(*failed).code, ErrorCode::kRoomOnOtherServer);
   EXPECT_NE(std::get<OperationFailed>(*failed).message.find(Address(host)), std::string::npos);
   EXPECT_EQ(a.client.room().players.size(), 1u);
+
+  // In a room of its own server it hears the room's traffic in its own version too, while a
+  // newer client in the same room gets the same messages as ever.
+  std::size_t mine = (host + 1) % 3;
+  old.Send(JoinOrCreateRoom{"old", {10, true, true}});
+  ASSERT_TRUE(Pump([&] {
+    old.Service();
+    return old.received.size() >= 3;
+  }));
+  auto joined = Decode(old.received[2]);
+  ASSERT_TRUE(joined && std::holds_alternative<JoinedRoom>(*joined));
+  TestClient& b = InRoom("b", "old", mine);
+  EXPECT_EQ(b.client.room().players.size(), 2u);
+  EXPECT_EQ(b.client.room().players[0].nickname, "old");
+  ASSERT_TRUE(Pump([&] {
+    old.Service();
+    return old.received.size() >= 4;
+  }));
+  for (const auto& packet : old.received) EXPECT_EQ(packet[0], 1);
+  auto entered = Decode(old.received[3]);
+  ASSERT_TRUE(entered && std::holds_alternative<PlayerEntered>(*entered));
+  EXPECT_EQ(std::get<PlayerEntered>(*entered).player.nickname, "b");
 }
 
 // A carcity-server process, so that it can be killed without a goodbye.
