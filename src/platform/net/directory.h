@@ -47,9 +47,10 @@ class RoomDirectory {
  public:
   virtual ~RoomDirectory() = default;
   // Where room `name` lives; with kJoinOrCreate or kCreate a name that exists nowhere is claimed
-  // (atomically) for the least loaded server. `done` runs later, on the room thread, from Poll().
+  // (atomically) for the least loaded server (for this one with here_only, for a client that
+  // cannot move). `done` runs later, on the room thread, from Poll().
   virtual void Locate(const std::string& name, LocateMode mode, const RoomOptions& options,
-                      std::function<void(const Placement&)> done) = 0;
+                      bool here_only, std::function<void(const Placement&)> done) = 0;
   // A room of this server was created, changed its players or options, or was removed.
   virtual void RoomChanged(const std::string& name) = 0;
   // On the room thread, every loop round: answers, heartbeats and the lobby's list.

@@ -55,8 +55,9 @@ return conflicts
 )lua";
 
 // ARGV: prefix, server id, room name, mode (join, joinorcreate, create), ttl ms, max, open,
-// visible. Answers {"at" | "exists", server, address}, {"missing"}, {"none"} or, when it claimed
-// the name for the least loaded live server, {"claimed", server, address}.
+// visible, here only (1: claim for the asking server, whatever the load). Answers {"at" | "exists",
+// server, address}, {"missing"}, {"none"} or, when it claimed the name for the least loaded live
+// server, {"claimed", server, address}.
 constexpr const char* kLocateScript = R"lua(
 local p, id, name, mode, ttl = ARGV[1], ARGV[2], ARGV[3], ARGV[4], tonumber(ARGV[5])
 local key = p .. 'room:' .. name
@@ -75,7 +76,7 @@ for _, s in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
   local h = redis.call('HMGET', p .. 'server:' .. s, 'address', 'players', 'weight')
   if not h[1] then
     redis.call('SREM', p .. 'servers', s)
-  else
+  elseif ARGV[9] ~= '1' or s == id then
     local w = tonumber(h[3]) or 1
     if w <= 0 then w = 1 end
     local load = ((tonumber(h[2]) or 0) + 1) / w  -- + 1: weights count between empty servers
@@ -285,7 +286,7 @@ void RedisDirectory::FetchList() {
 }
 
 void RedisDirectory::Locate(const std::string& name, LocateMode mode, const RoomOptions& options,
-                            std::function<void(const Placement&)> done) {
+                            bool here_only, std::function<void(const Placement&)> done) {
   if (!up_) {
     deferred_.push_back([done = std::move(done)] { done(Placement{}); });
     return;
@@ -294,29 +295,30 @@ void RedisDirectory::Locate(const std::string& name, LocateMode mode, const Room
                           : mode == LocateMode::kJoinOrCreate ? "joinorcreate"
                                                               : "create";
   int max = options.max_players == 0 ? kMaxPlayersPerRoom : options.max_players;
-  redis_->Command({"EVAL", kLocateScript, "0", options_.key_prefix, id_, name, mode_text,
-                   std::to_string(options_.ttl_ms), std::to_string(max),
-                   options.is_open ? "1" : "0", options.is_visible ? "1" : "0"},
-                  [this, done = std::move(done)](RedisReply r) {
-                    Placement where;  // kUnavailable unless the answer says otherwise
-                    const auto& e = r.elements;
-                    if (r.ok && r.type == RedisReply::Type::kArray && !e.empty()) {
-                      const std::string& kind = e[0].str;
-                      bool mine = e.size() >= 3 && e[1].str == id_;
-                      if (e.size() >= 3) where.address = e[2].str;
-                      if (kind == "at" || kind == "claimed") {
-                        where.kind = mine ? Placement::Kind::kHere : Placement::Kind::kElsewhere;
-                      } else if (kind == "exists") {
-                        // A name claimed for this server by another one: it is to be made here.
-                        where.kind = mine ? Placement::Kind::kHere : Placement::Kind::kExists;
-                      } else if (kind == "missing") {
-                        where.kind = Placement::Kind::kMissing;
-                      }
-                    } else if (r.type == RedisReply::Type::kError) {
-                      log_.Write("room directory: lookup failed: " + r.error);
-                    }
-                    done(where);
-                  });
+  redis_->Command(
+      {"EVAL", kLocateScript, "0", options_.key_prefix, id_, name, mode_text,
+       std::to_string(options_.ttl_ms), std::to_string(max), options.is_open ? "1" : "0",
+       options.is_visible ? "1" : "0", here_only ? "1" : "0"},
+      [this, done = std::move(done)](RedisReply r) {
+        Placement where;  // kUnavailable unless the answer says otherwise
+        const auto& e = r.elements;
+        if (r.ok && r.type == RedisReply::Type::kArray && !e.empty()) {
+          const std::string& kind = e[0].str;
+          bool mine = e.size() >= 3 && e[1].str == id_;
+          if (e.size() >= 3) where.address = e[2].str;
+          if (kind == "at" || kind == "claimed") {
+            where.kind = mine ? Placement::Kind::kHere : Placement::Kind::kElsewhere;
+          } else if (kind == "exists") {
+            // A name claimed for this server by another one: it is to be made here.
+            where.kind = mine ? Placement::Kind::kHere : Placement::Kind::kExists;
+          } else if (kind == "missing") {
+            where.kind = Placement::Kind::kMissing;
+          }
+        } else if (r.type == RedisReply::Type::kError) {
+          log_.Write("room directory: lookup failed: " + r.error);
+        }
+        done(where);
+      });
 }
 
 void RedisDirectory::Goodbye(uint32_t timeout_ms) {

@@ -30,7 +30,7 @@ class RedisDirectory : public RoomDirectory {
   // Removes this server and its rooms from the directory, waiting up to timeout_ms for Redis.
   void Goodbye(uint32_t timeout_ms = 1000);
 
-  void Locate(const std::string& name, LocateMode mode, const RoomOptions& options,
+  void Locate(const std::string& name, LocateMode mode, const RoomOptions& options, bool here_only,
               std::function<void(const Placement&)> done) override;
   void RoomChanged(const std::string& name) override { dirty_.insert(name); }
   void Poll(uint64_t now_ms) override;

@@ -94,12 +94,16 @@ void RoomService::LocateAndJoin(Peer& p, Operation op, const std::string& name,
   LocateMode mode = !create                        ? LocateMode::kJoin
                     : op == Operation::kCreateRoom ? LocateMode::kCreate
                                                    : LocateMode::kJoinOrCreate;
+  if (create && create->max_players > kMaxPlayersPerRoom) {
+    return Fail(p, op, ErrorCode::kInvalidOperation,
+                "a room holds at most " + std::to_string(kMaxPlayersPerRoom) + " players");
+  }
   std::optional<RoomOptions> options;
   if (create) options = *create;
   locating_.insert(p.id);
   PeerId id = p.id;
   directory_->Locate(
-      name, mode, options.value_or(RoomOptions{}),
+      name, mode, options.value_or(RoomOptions{}), /*here_only=*/p.version < 2,
       [this, id, op, name, options](const Placement& where) {
         locating_.erase(id);
         Peer* peer = FindPeer(id);
