@@ -29,7 +29,7 @@ class ClusterFixture : public ::testing::Test {
     o.directory.weight = weight;
     o.directory.ttl_ms = kTtlMs;
     o.directory.heartbeat_ms = kTtlMs / 5;
-    o.directory.list_interval_ms = 100;
+    o.directory.list_interval_ms = list_interval_ms_;
     return o;
   }
   void StartServer(double weight = 1) {
@@ -84,6 +84,7 @@ class ClusterFixture : public ::testing::Test {
     Pump([] { return false; }, ms);
   }
 
+  uint32_t list_interval_ms_ = 100;
   RedisProcess redis_;
   std::vector<std::unique_ptr<Log>> logs_;
   std::vector<std::unique_ptr<EmbeddedServer>> servers_;

@@ -45,6 +45,25 @@ TEST_F(ClusterTest, EveryLobbyListsTheWholeClustersRoomsWithLivePlayerCounts) {
   (void)a2;
 }
 
+// Lists read only once a minute: whatever the lobbies learn comes from the change notices.
+class ClusterNoticesTest : public ClusterFixture {
+ public:
+  ClusterNoticesTest() { list_interval_ms_ = 60000; }
+};
+
+TEST_F(ClusterNoticesTest, LobbiesHearOfOtherServersChangesWithoutWaitingForTheNextRead) {
+  TestClient& watcher = InLobby("watcher", 2);
+  TestClient& a = InRoom("a", "1", 0);
+  int host = HostOf("1");
+  ASSERT_TRUE(host == 0 || host == 1);  // ties go to the asking server, places count after
+  ASSERT_TRUE(Pump([&] { return Lists(watcher.client, "1", 1); }));
+  TestClient& b = InRoom("b", "1", 1);
+  ASSERT_TRUE(Pump([&] { return Lists(watcher.client, "1", 2); }));
+  a.client.LeaveRoom();
+  b.client.LeaveRoom();
+  ASSERT_TRUE(Pump([&] { return !Listed(watcher.client, "1"); }));
+}
+
 TEST_F(ClusterTest, JoiningByNameOnAnotherServerMovesTheClientThereWithOneCallback) {
   TestClient& a = InRoom("a", "7", 0);
   int host = HostOf("7");

@@ -26,7 +26,9 @@ struct DirectoryOptions {
   double weight = 1;           // a server of weight 2 takes twice the players of one of weight 1
   uint32_t ttl_ms = 3000;      // a silent server's rooms vanish after this
   uint32_t heartbeat_ms = 1000;
-  uint32_t list_interval_ms = 250;  // how often the lobby's view of other servers is refreshed
+  // The other servers' rooms are read again this often, and within about 30 ms of a change
+  // notice (publish/subscribe); the interval catches expiries and missed notices.
+  uint32_t list_interval_ms = 500;
   std::string key_prefix = "carcity:";
 };
 

@@ -14,7 +14,8 @@ namespace {
 // reservations of names claimed since), weight, ttl ms, room count, then per room name,
 // players, max, open, visible, then the count of removed rooms and their names. Registers the
 // server and its rooms (refreshing their time to live) and deletes the removed ones that are
-// still this server's; servers whose record expired leave the set. Returns the rooms that another
+// still this server's; servers whose record expired leave the set. Last: 1 to tell the other
+// servers' lobbies (publish on <prefix>lobby). Returns the rooms that another
 // server holds under the same name.
 constexpr const char* kSyncScript = R"lua(
 local p, id, address, ttl = ARGV[1], ARGV[2], ARGV[3], tonumber(ARGV[6])
@@ -51,6 +52,7 @@ for k = 1, removed do
     redis.call('SREM', p .. 'rooms', name)
   end
 end
+if ARGV[i + removed + 1] == '1' then redis.call('PUBLISH', p .. 'lobby', id) end
 return conflicts
 )lua";
 
@@ -159,10 +161,18 @@ RedisDirectory::RedisDirectory(RoomService& service, Log& log, RedisUrl url,
     : service_(service), log_(log), options_(std::move(options)), id_(NewServerId()) {
   redis_ = std::make_unique<RedisClient>(std::move(url));
   redis_->SetStateCallback([this](bool up, const std::string& why) { OnState(up, why); });
-  redis_->SetWake(std::move(wake));
+  redis_->SetWake(wake);
+  // Another server's rooms changed: read the list soon, not at the next interval.
+  events_ = std::make_unique<RedisClient>(redis_->url());
+  events_->Subscribe(options_.key_prefix + "lobby", [this](const std::string& from) {
+    if (from != id_) list_wanted_ = true;
+  });
+  events_->SetWake(std::move(wake));
 }
 
 RedisDirectory::~RedisDirectory() {
+  events_->Stop();
+  events_->Drain();
   redis_->Stop();
   redis_->Drain();  // owed answers fail while `this` still stands
   while (!deferred_.empty()) {
@@ -174,6 +184,7 @@ RedisDirectory::~RedisDirectory() {
 
 void RedisDirectory::Start() {
   redis_->Start();
+  events_->Start();
 }
 
 void RedisDirectory::OnState(bool up, const std::string& why) {
@@ -197,6 +208,7 @@ void RedisDirectory::OnState(bool up, const std::string& why) {
 
 void RedisDirectory::Poll(uint64_t now_ms) {
   redis_->Drain();
+  events_->Drain();
   while (!deferred_.empty()) {
     auto f = std::move(deferred_.front());
     deferred_.pop_front();
@@ -208,13 +220,16 @@ void RedisDirectory::Poll(uint64_t now_ms) {
   } else if (!dirty_.empty()) {
     Sync(false, now_ms);
   }
-  if (!list_in_flight_ && now_ms - last_list_ms_ >= options_.list_interval_ms) FetchList();
+  if (!list_in_flight_ && (now_ms - last_list_ms_ >= options_.list_interval_ms ||
+                           (list_wanted_ && now_ms - last_list_ms_ >= kListDebounceMs)))
+    FetchList();
 }
 
 void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
   std::vector<DirectoryRoom> rooms;
   std::vector<std::string> removed;
   std::string players = "-";
+  bool changes = !dirty_.empty();  // heartbeats alone change nothing the lobbies show
   if (everything) {
     rooms = service_.LocalRooms();
     last_heartbeat_ms_ = now_ms;
@@ -249,6 +264,7 @@ void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
   }
   args.push_back(std::to_string(removed.size()));
   for (auto& n : removed) args.push_back(std::move(n));
+  args.push_back(changes ? "1" : "0");
   redis_->Command(std::move(args), [this](RedisReply r) {
     if (!r.ok) {
       // A lost connection is logged once, as a change of state; an error reply is news.
@@ -265,6 +281,7 @@ void RedisDirectory::Sync(bool everything, uint64_t now_ms) {
 
 void RedisDirectory::FetchList() {
   list_in_flight_ = true;
+  list_wanted_ = false;
   last_list_ms_ = NowMs();
   uint64_t generation = generation_;
   redis_->Command(

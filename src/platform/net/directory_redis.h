@@ -48,6 +48,9 @@ class RedisDirectory : public RoomDirectory {
   DirectoryOptions options_;
   std::string id_;
   std::unique_ptr<RedisClient> redis_;
+  std::unique_ptr<RedisClient> events_;  // subscribed to the lobby's change notices
+  bool list_wanted_ = false;             // a notice came: read the list soon
+  static constexpr uint64_t kListDebounceMs = 30;
   bool up_ = false;
   bool ever_up_ = false;
   std::set<std::string> dirty_;

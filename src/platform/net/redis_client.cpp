@@ -205,9 +205,7 @@ void RedisClient::OnConnect(const redisAsyncContext* ac, int status) {
     redisAsyncCommandArgv(self->ac_, &RedisClient::OnSelect, self, 2, argv, len);
     return;
   }
-  self->up_ = true;
-  self->reported_down_ = false;
-  if (self->on_state_) self->Deliver([self] { self->on_state_(true, ""); });
+  self->Ready();
 }
 
 void RedisClient::OnSelect(redisAsyncContext* ac, void* reply, void* privdata) {
@@ -220,9 +218,29 @@ void RedisClient::OnSelect(redisAsyncContext* ac, void* reply, void* privdata) {
     return;
   }
   self->selected_ = true;
-  self->up_ = true;
-  self->reported_down_ = false;
-  if (self->on_state_) self->Deliver([self] { self->on_state_(true, ""); });
+  self->Ready();
+}
+
+// Connected, with the database selected.
+void RedisClient::Ready() {
+  up_ = true;
+  reported_down_ = false;
+  if (!channel_.empty()) {
+    const char* argv[] = {"SUBSCRIBE", channel_.c_str()};
+    const size_t len[] = {9, channel_.size()};
+    redisAsyncCommandArgv(ac_, &RedisClient::OnMessage, this, 2, argv, len);
+  }
+  if (on_state_) Deliver([this] { on_state_(true, ""); });
+}
+
+// Every reply on a subscribed connection: the subscription's confirmation, then each message.
+void RedisClient::OnMessage(redisAsyncContext*, void* reply, void* privdata) {
+  auto* self = static_cast<RedisClient*>(privdata);
+  auto* r = static_cast<redisReply*>(reply);
+  if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 3 || !r->element[0]->str) return;
+  if (std::string(r->element[0]->str) != "message" || !r->element[2]->str) return;
+  std::string payload(r->element[2]->str, r->element[2]->len);
+  if (self->on_message_) self->Deliver([self, payload] { self->on_message_(payload); });
 }
 
 void RedisClient::OnDisconnect(const redisAsyncContext* ac, int status) {

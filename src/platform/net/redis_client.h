@@ -59,6 +59,12 @@ class RedisClient {
   void SetStateCallback(StateCallback cb) { on_state_ = std::move(cb); }
   // Called from the Redis thread whenever Drain() has something to do (e.g. to wake a loop).
   void SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
+  // Makes this connection a subscriber of one channel (set before Start(); such a connection
+  // takes no commands). Each message's payload goes to `on_message`, from Drain().
+  void Subscribe(std::string channel, std::function<void(const std::string&)> on_message) {
+    channel_ = std::move(channel);
+    on_message_ = std::move(on_message);
+  }
   void Start();
   // Stops the thread; replies still owed are given to Drain() as failures.
   void Stop();
@@ -89,12 +95,16 @@ class RedisClient {
   static void OnDisconnect(const redisAsyncContext* ac, int status);
   static void OnReply(redisAsyncContext* ac, void* reply, void* privdata);
   static void OnSelect(redisAsyncContext* ac, void* reply, void* privdata);
+  static void OnMessage(redisAsyncContext* ac, void* reply, void* privdata);
+  void Ready();
   static RedisReply Copy(const redisReply* r);
 
   RedisUrl url_;
   Timing timing_;
   StateCallback on_state_;
   std::function<void()> wake_;
+  std::string channel_;
+  std::function<void(const std::string&)> on_message_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> up_{false};
