@@ -11,6 +11,7 @@
 #include "paint/livery_files.h"
 #include "paint/texture_painter.h"
 #include "platform/core/prefab.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/scene_render.h"
@@ -181,12 +182,12 @@ GameObject* SlotRow(World& world, Transform* parent, const std::string& name, Te
 void BuildCursorPad(World& world, Transform* panel, TexturePainter* p) {
   // Left of the screen, away from the car: zone buttons above the arrows and the apply button.
   GameObject* pad = ui::Panel(world, panel, "LiveryCursorPad",
-                              {Anchor::TopLeft, {-930, -140}, {400, 280}}, kPanelColor);
+                              {Anchor::TopLeft, {-730, -410}, {400, 240}}, kPanelColor);
   Transform* t = pad->transform();
   const char* zones[5] = {"Right", "Left", "Hood", "Front", "Back"};
   for (int i = 0; i < 5; ++i) {
     Button* b = ui::MakeButton(world, t, std::string("LiveryZone") + zones[i],
-                               {Anchor::Top, {(static_cast<float>(i) - 2.f) * 76.f, -35}, {72, 48}},
+                               {Anchor::Top, {(static_cast<float>(i) - 2.f) * 76.f, -30}, {72, 48}},
                                zones[i]);
     b->onClick.AddCall(p, "BrushZone", MethodArg(std::string(zones[i])));
   }
@@ -196,15 +197,15 @@ void BuildCursorPad(World& world, Transform* panel, TexturePainter* p) {
     Vector2 at;
     const char* method;
   };
-  const Arrow arrows[4] = {{"LiveryArrowUp", "^", {-90, -110}, "MoveBrushUp"},
-                           {"LiveryArrowLeft", "<", {-160, -170}, "MoveBrushLeft"},
-                           {"LiveryArrowRight", ">", {-20, -170}, "MoveBrushRight"},
-                           {"LiveryArrowDown", "v", {-90, -230}, "MoveBrushDown"}};
+  const Arrow arrows[4] = {{"LiveryArrowUp", "^", {-90, -88}, "MoveBrushUp"},
+                           {"LiveryArrowLeft", "<", {-160, -146}, "MoveBrushLeft"},
+                           {"LiveryArrowRight", ">", {-20, -146}, "MoveBrushRight"},
+                           {"LiveryArrowDown", "v", {-90, -204}, "MoveBrushDown"}};
   for (const Arrow& a : arrows) {
     Button* b = ui::MakeButton(world, t, a.name, {Anchor::Top, a.at, {64, 56}}, a.label);
     b->onClick.AddCall(p, a.method, MethodArg(kArrowStep));
   }
-  Small(world, t, "LiveryApplyButton", "Apply", {Anchor::Top, {105, -170}, {150, 70}}, p,
+  Small(world, t, "LiveryApplyButton", "Apply", {Anchor::Top, {105, -146}, {150, 70}}, p,
         "ApplyDecals");
 }
 
@@ -271,10 +272,24 @@ GameObject* BuildPanel(World& world, GarageParts& parts, TexturePainter* p, Game
   return panel;
 }
 
+// The painted panels of a car take taps: each gets a mesh collider on its own mesh.
+void AddPanelColliders(BuiltCar& car) {
+  if (!car.root) return;
+  for (MeshRenderer* r : car.root->GetComponentsInChildren<MeshRenderer>(true)) {
+    if (r->material != car.body) continue;
+    auto* f = r->gameObject()->GetComponent<MeshFilter>();
+    if (!f || !f->mesh || r->gameObject()->GetComponent<MeshCollider>()) continue;
+    r->gameObject()->AddComponent<MeshCollider>()->sharedMesh = f->mesh;
+  }
+}
+
 }  // namespace
 
 TexturePainter* BuildLiveryPainter(World& world, GarageParts& parts, ChangeColor* paintShop) {
-  for (BuiltCar& car : parts.cars) paint_layout::LayOutPaintedUvs(car);
+  for (BuiltCar& car : parts.cars) {
+    paint_layout::LayOutPaintedUvs(car);
+    AddPanelColliders(car);
+  }
   if (Camera* main = Camera::main(world)) main->cullingMask &= ~(1u << kLiveryCanvasLayer);
 
   GameObject* holder = world.CreateGameObject("LiveryPainter");

@@ -12,24 +12,25 @@
 namespace carcity::paint_layout {
 
 const std::array<Rect, 6>& ShellFaces() {
-  // About 5.5 m per unit on a 4.4 x 1.9 x 0.5 m shell.
+  // About 5.5 m per unit on a 4.4 x 1.9 x 0.5 m shell. The two sides lie at opposite edges and
+  // every face has a margin around it, so a stamp reaching past its face lands on no other.
   static const std::array<Rect, 6> faces = {
-      Rect{0.f, 0.f, 0.8f, 0.1f},      // right side
-      Rect{0.f, 0.1f, 0.8f, 0.1f},     // left side
-      Rect{0.f, 0.2f, 0.35f, 0.8f},    // top: across is the width, up is towards the front
-      Rect{0.35f, 0.3f, 0.35f, 0.1f},  // back
-      Rect{0.35f, 0.2f, 0.35f, 0.1f},  // front
-      Rect{0.8f, 0.f, 0.2f, 0.2f},     // bottom, hardly seen
+      Rect{0.f, 0.f, 0.8f, 0.1f},        // right side
+      Rect{0.2f, 0.9f, 0.8f, 0.1f},      // left side
+      Rect{0.f, 0.14f, 0.32f, 0.72f},    // top: across is the width, up is towards the front
+      Rect{0.38f, 0.3f, 0.34f, 0.09f},   // back
+      Rect{0.38f, 0.16f, 0.34f, 0.09f},  // front
+      Rect{0.84f, 0.f, 0.16f, 0.1f},     // bottom, hardly seen
   };
   return faces;
 }
 
 Rect CabinArea() {
-  return {0.7f, 0.2f, 0.3f, 0.2f};
+  return {0.78f, 0.14f, 0.22f, 0.25f};
 }
 
 Rect PartsArea() {
-  return {0.35f, 0.4f, 0.65f, 0.6f};
+  return {0.38f, 0.45f, 0.62f, 0.41f};
 }
 
 std::array<Rect, 6> AtlasCells(Rect a) {

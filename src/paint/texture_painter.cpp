@@ -102,11 +102,14 @@ void TexturePainter::Start() {
 
 void TexturePainter::Update() {
   Input* input = world().service<Input>();
-  if (input && input->GetMouseButtonDown(0) && !moving && ISenabled) {
+  if (input && input->GetMouseButtonDown(0) && !moving) {
+    // A finger lands where the pointer was not a frame ago: look under it now, or a tap on the
+    // car right after one on a button would be lost.
+    if (!ISenabled) UpdateBrushCursor();
     // A press on the painter's own controls is not a stamp on the car behind them.
     EventSystem* events = EventSystem::current(world());
     bool overUi = events && !events->RaycastAll(input->mousePosition()).empty();
-    if (!overUi) DoAction();
+    if (ISenabled && !overUi) DoAction();
   }
   UpdateBrushCursor();
 }
