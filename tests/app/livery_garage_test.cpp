@@ -9,12 +9,14 @@
 #include "app/lib/game.h"
 #include "app/lib/script_runner.h"
 #include "content/paint_uv_layout.h"
+#include "paint/change_color.h"
 #include "paint/livery_files.h"
 #include "paint/texture_painter.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/material.h"
 #include "platform/render/png_codec.h"
 #include "platform/render/scene_render.h"
 #include "profile/prefs.h"
@@ -106,6 +108,50 @@ TEST_F(LiveryGarage, TapOnTheHoodStampsTheTopOfTheShellAndSaveWritesThePng) {
                             static_cast<int>((1 - top.y) * image->height()) - 4),
             (Color32{255, 255, 255, 255}));
   EXPECT_EQ(Prefs(game->world()).GetInt("0Livery"), 101);
+}
+
+// A saved livery comes back after a restart, and a file edited elsewhere is shown as it is.
+TEST_F(LiveryGarage, SavedLiveryIsWornAfterARestartAndAnEditedFileShowsAsItIs) {
+  {
+    auto game = Start();
+    Run(*game,
+        "frames 30\nclick PaintMenuButton\nclick PaintLiveryButton\nwait 0.5\n"
+        "click LiveryDecal36\ncall TexturePainter.BlueDecalMaterial 0\n");
+    Vector2 at = HoodPixel(*game);
+    std::ostringstream script;
+    script << "tap " << at.x << " " << at.y
+           << "\nclick LiverySaveToggle\nclick LiverySaveSlot1\nwait 1\n";
+    Run(*game, script.str());
+  }
+  fs::path file = LiveryFile(dir, 0, 1);
+  auto saved = LoadPng(file);
+  ASSERT_TRUE(saved) << file;
+
+  // What the paint shop puts on the car's body when the garage starts.
+  auto baseOf = [](Game& game) {
+    auto* cc = game.world().FindObjectOfType<ChangeColor>();
+    return cc && !cc->Mat.empty() ? cc->Mat[0]->GetTexture("_MainTex") : nullptr;
+  };
+  {
+    auto game = Start();
+    Run(*game, "frames 30\n");
+    EXPECT_EQ(Prefs(game->world()).GetInt("0Livery"), 100);
+    auto base = baseOf(*game);
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->width(), saved->width());
+    EXPECT_TRUE(std::equal(saved->pixels().begin(), saved->pixels().end(), base->pixels().begin()));
+  }
+  // An image program replaces the file with a smaller picture of its own.
+  Texture2D edited(256, 256, {10, 200, 30, 255});
+  ASSERT_TRUE(SavePng(file, edited));
+  {
+    auto game = Start();
+    Run(*game, "frames 30\n");
+    auto base = baseOf(*game);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->width(), 256);
+    EXPECT_EQ(base->GetPixel(100, 100), (Color32{10, 200, 30, 255}));
+  }
 }
 
 }  // namespace
