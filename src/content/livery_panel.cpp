@@ -37,16 +37,19 @@ const Color kSaveColor{0.1f, 0.45f, 0.15f, 0.95f};
 const Vector3 kCanvasOrigin{0, -60, 0};
 constexpr float kArrowStep = 0.01f;
 
-// Turns a component on while its panel is shown and off when it is hidden.
+// Turns a component on while its panel is shown and off when it is hidden; the painter's cursor
+// leaves the canvas (and so the car) with the panel.
 class EnableWithPanel : public Component {
   CARCITY_COMPONENT_NO_METHODS(EnableWithPanel)
  public:
   Ref<Component> target;
+  Ref<GameObject> hideOnClose;
   void OnEnable() override {
     if (target) target->SetEnabled(true);
   }
   void OnDisable() override {
     if (target) target->SetEnabled(false);
+    if (hideOnClose) hideOnClose->SetActive(false);
   }
 };
 
@@ -268,6 +271,7 @@ GameObject* BuildPanel(World& world, GarageParts& parts, TexturePainter* p, Game
   // The painter works while its panel is shown.
   auto* follow = panel->AddComponent<EnableWithPanel>();
   follow->target = p;
+  follow->hideOnClose = p->brushCursor;
   panel->SetActive(false);
   return panel;
 }

@@ -36,9 +36,10 @@ class LiveryGarage : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::unique_ptr<Game> Start() {
+  std::unique_ptr<Game> Start(bool mobile = false) {
     GameOptions o;
     o.headless = true;
+    o.mobile = mobile;
     o.script = "inline";
     o.dataDir = dir.string();
     auto game = std::make_unique<Game>(o);
@@ -108,6 +109,25 @@ TEST_F(LiveryGarage, TapOnTheHoodStampsTheTopOfTheShellAndSaveWritesThePng) {
                             static_cast<int>((1 - top.y) * image->height()) - 4),
             (Color32{255, 255, 255, 255}));
   EXPECT_EQ(Prefs(game->world()).GetInt("0Livery"), 101);
+}
+
+// The script's tap is a mouse click, or a finger with --mobile; both stamp.
+TEST_F(LiveryGarage, TapStampsWithTheMouseAndWithAFinger) {
+  for (bool mobile : {false, true}) {
+    auto game = Start(mobile);
+    Run(*game, "frames 30\nclick PaintMenuButton\nclick PaintLiveryButton\nwait 0.5\ntap 5 700\n");
+    auto* p = game->world().FindObjectOfType<TexturePainter>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->brushCounter, 0) << "a tap beside the car";
+    Vector2 at = HoodPixel(*game);
+    std::ostringstream tap;
+    tap << "tap " << at.x << " " << at.y << "\n";
+    Run(*game, tap.str());
+    EXPECT_EQ(p->brushCounter, 1) << (mobile ? "finger" : "mouse");
+    std::ostringstream out, err;
+    EXPECT_EQ(ScriptRunner(*game).Run("tap 10\n", out, err), 2);
+    EXPECT_NE(err.str().find("tap X Y"), std::string::npos) << err.str();
+  }
 }
 
 // A saved livery comes back after a restart, and a file edited elsewhere is shown as it is.
