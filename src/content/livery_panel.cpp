@@ -1,6 +1,8 @@
 #include "content/livery_panel.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "content/decal_assets.h"
 #include "content/paint_uv_layout.h"
@@ -44,7 +46,11 @@ class EnableWithPanel : public Component {
  public:
   Ref<Component> target;
   Ref<GameObject> hideOnClose;
+  // Run when the panel is first shown (the cars' colliders: physics costs every frame once a
+  // collider exists, so the garage only pays for it after the painter has been opened).
+  std::function<void()> onFirstShow;
   void OnEnable() override {
+    if (onFirstShow) std::exchange(onFirstShow, nullptr)();
     if (target) target->SetEnabled(true);
   }
   void OnDisable() override {
@@ -212,6 +218,17 @@ void BuildCursorPad(World& world, Transform* panel, TexturePainter* p) {
         "ApplyDecals");
 }
 
+// The painted panels of a car take taps: each gets a mesh collider on its own mesh.
+void AddPanelColliders(BuiltCar& car) {
+  if (!car.root) return;
+  for (MeshRenderer* r : car.root->GetComponentsInChildren<MeshRenderer>(true)) {
+    if (r->material != car.body) continue;
+    auto* f = r->gameObject()->GetComponent<MeshFilter>();
+    if (!f || !f->mesh || r->gameObject()->GetComponent<MeshCollider>()) continue;
+    r->gameObject()->AddComponent<MeshCollider>()->sharedMesh = f->mesh;
+  }
+}
+
 GameObject* BuildPanel(World& world, GarageParts& parts, TexturePainter* p, GameObject* paintPanel,
                        const std::vector<decal_assets::Decal>& decals) {
   GameObject* panel = ui::Panel(world, parts.canvas, "LiveryPanel",
@@ -272,28 +289,17 @@ GameObject* BuildPanel(World& world, GarageParts& parts, TexturePainter* p, Game
   auto* follow = panel->AddComponent<EnableWithPanel>();
   follow->target = p;
   follow->hideOnClose = p->brushCursor;
+  follow->onFirstShow = [cars = parts.cars]() mutable {
+    for (BuiltCar& car : cars) AddPanelColliders(car);
+  };
   panel->SetActive(false);
   return panel;
-}
-
-// The painted panels of a car take taps: each gets a mesh collider on its own mesh.
-void AddPanelColliders(BuiltCar& car) {
-  if (!car.root) return;
-  for (MeshRenderer* r : car.root->GetComponentsInChildren<MeshRenderer>(true)) {
-    if (r->material != car.body) continue;
-    auto* f = r->gameObject()->GetComponent<MeshFilter>();
-    if (!f || !f->mesh || r->gameObject()->GetComponent<MeshCollider>()) continue;
-    r->gameObject()->AddComponent<MeshCollider>()->sharedMesh = f->mesh;
-  }
 }
 
 }  // namespace
 
 TexturePainter* BuildLiveryPainter(World& world, GarageParts& parts, ChangeColor* paintShop) {
-  for (BuiltCar& car : parts.cars) {
-    paint_layout::LayOutPaintedUvs(car);
-    AddPanelColliders(car);
-  }
+  for (BuiltCar& car : parts.cars) paint_layout::LayOutPaintedUvs(car);
   if (Camera* main = Camera::main(world)) main->cullingMask &= ~(1u << kLiveryCanvasLayer);
 
   GameObject* holder = world.CreateGameObject("LiveryPainter");
