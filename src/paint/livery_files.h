@@ -29,7 +29,7 @@ inline constexpr int kMaxLiverySide = 4096;
 // The canvas that saved liveries are painted on and written from.
 inline constexpr int kLiveryCanvasSize = 1024;
 
-struct Texture2D;
+class Texture2D;
 // The image of a livery file, or null with the reason in `err` (missing, unreadable, not a PNG,
 // or larger than kMaxLiverySide). An edited file is taken as it is, whatever its size.
 std::shared_ptr<Texture2D> LoadLiveryImage(const std::filesystem::path& file, std::string* err);

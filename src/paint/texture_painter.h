@@ -27,7 +27,7 @@ class Slider;
 class SpriteRenderer;
 class Text;
 class Toggle;
-struct Texture2D;
+class Texture2D;
 
 enum class Painter_BrushMode { PAINT = 0, DECAL = 1 };
 
