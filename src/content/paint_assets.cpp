@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "content/paint_uv_layout.h"
 #include "platform/audio/audio_synth.h"
 
 namespace carcity::paint_assets {
@@ -60,14 +61,19 @@ Vector2 FaceSize(int face) {
 // Livery pictures are painted face by face in metres: x across the face, y up it, from its
 // bottom-left corner as seen from outside. On the sides the front is at x = length on the right
 // face and x = 0 on the left one; on the top the front is at y = length.
+// The picture follows the painted-panel layout: each shell face has its own rectangle; the
+// cabin and body parts keep plain paint.
 template <class FacePainter>
 std::shared_ptr<Texture2D> Livery(const std::string& name, const FacePainter& paint) {
-  return Picture(name, 1152, 384, [&](float u, float v) {
-    int col = std::min(2, static_cast<int>(u * 3.f)), row = v < 0.5f ? 0 : 1;
-    int face = row * 3 + col;
-    float cu = u * 3.f - static_cast<float>(col), cv = v * 2.f - static_cast<float>(row);
-    Vector2 size = FaceSize(face);
-    return paint(face, cu * size.x, cv * size.y);
+  const auto& faces = paint_layout::ShellFaces();
+  return Picture(name, 512, 512, [&](float u, float v) {
+    for (int face = 0; face < 6; ++face) {
+      const Rect& r = faces[static_cast<size_t>(face)];
+      if (!r.Contains({u, v})) continue;
+      Vector2 size = FaceSize(face);
+      return paint(face, (u - r.x) / r.width * size.x, (v - r.y) / r.height * size.y);
+    }
+    return kWhite;
   });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The paint shop's pictures and sounds, made in code: the built-in body liveries, the licence
 // plate designs, the windshield decals, the neon glow, the spray particle and the spray can.
-// Livery pictures follow the car shell's 3 x 2 atlas (sides, roof, front and back each in a cell)
-// and are multiplied by the paint, so they draw in darks and tints over white.
+// Livery pictures follow the painted-panel layout of paint_uv_layout.h (sides, roof, front and
+// back each in a rectangle of their own) and are multiplied by the paint, so they draw in darks
+// and tints over white.
 #include <memory>
 #include <string>
 #include <vector>

@@ -10,6 +10,8 @@ class PanelSwitch : public Component {
   void Open();
   void Close();
   void Toggle();
+  // Shown when `on`: follows a toggle's value.
+  void SetShown(bool on);
 };
 
 }  // namespace carcity

@@ -10,7 +10,6 @@
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
-#include "platform/render/texture_file.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -246,7 +245,7 @@ void ChangeColor::LoadLiveryTexture() {
       LiveryFile(world().dataFolder, CarSelected, SavedLiverySlot(SelectedLivery));
   if (!std::filesystem::is_regular_file(file, ec)) return;
   std::string err;
-  if (auto texture = LoadTexture(file, &err))
+  if (auto texture = LoadLiveryImage(file, &err))
     body->SetMainTexture(texture);
   else
     world().log().Write("Paint: " + file.string() + " could not be read: " + err);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "paint/livery_files.h"
 #include "paint_fixture.h"
@@ -191,6 +192,32 @@ TEST(PaintShop, MissingSavedLiveryKeepsTheBodyTextureAndLoadsTheRest) {
   shop.cc->SetCarSelected(0);
   EXPECT_EQ(TextureName(*shop.body[0]), "Livery1");
   EXPECT_EQ(shop.world->log().Count("not a built-in livery"), 1u);
+}
+
+TEST(PaintShop, UnreadableOrOversizedSavedLiveryKeepsTheBodyTextureWithOneLogLine) {
+  TempFolder dir;
+  PaintShop shop(nullptr, 13, dir.path);
+  shop.Frame();
+  shop.cc->SetLivery(1);
+  fs::create_directories(LiveryFolder(dir.path));
+  std::vector<uint8_t> wide;
+  ASSERT_TRUE(EncodePng(Texture2D(kMaxLiverySide + 1, 1, {9, 9, 9, 255}), wide));
+  std::ofstream(LiveryFile(dir.path, 0, 0), std::ios::binary) << "not a png at all";
+  std::ofstream(LiveryFile(dir.path, 0, 1), std::ios::binary)
+      .write(reinterpret_cast<const char*>(wide.data()), static_cast<std::streamsize>(wide.size()));
+  for (int slot : {0, 1}) {
+    shop.world->log().Clear();
+    shop.prefs().SetInt("0Livery", 99 + slot);
+    shop.cc->SetCarSelected(0);
+    EXPECT_EQ(TextureName(*shop.body[0]), "Livery1") << slot;
+    EXPECT_EQ(shop.world->log().Count("could not be read"), 1u) << slot;
+  }
+  // At the limit the picture is taken as it is.
+  ASSERT_TRUE(SavePng(LiveryFile(dir.path, 0, 2), Texture2D(kMaxLiverySide, 2, {9, 9, 9, 255})));
+  shop.prefs().SetInt("0Livery", 101);
+  shop.cc->SetCarSelected(0);
+  ASSERT_TRUE(shop.body[0]->GetTexture("_MainTex"));
+  EXPECT_EQ(shop.body[0]->GetTexture("_MainTex")->width(), kMaxLiverySide);
 }
 
 TEST(PaintShop, LiveryFileNamesJoinCarAndSlotWithoutSeparator) {

@@ -130,6 +130,9 @@ class Session {
       need(6, "drag X1 Y1 X2 Y2 SECONDS");
       Drag({ParseCoord(w[1]), ParseCoord(w[2])}, {ParseCoord(w[3]), ParseCoord(w[4])},
            ParseSeconds(w[5], "drag time"));
+    } else if (cmd == "tap") {
+      need(3, "tap X Y");
+      Tap({ParseCoord(w[1]), ParseCoord(w[2])});
     } else if (cmd == "scroll") {
       need(4, "scroll X Y STEPS");
       input_->MouseMove({ParseCoord(w[1]), ParseCoord(w[2])});
@@ -150,12 +153,14 @@ class Session {
       Wait(ParseSeconds(w[1], "wait time"));
     } else if (cmd == "scene") {
       need(2, "scene NAME");
-      if (!game_.world().LoadScene(w[1])) throw ScriptError{"there is no scene named '" + w[1] + "'"};
+      if (!game_.world().LoadScene(w[1]))
+        throw ScriptError{"there is no scene named '" + w[1] + "'"};
       Frames(1);
     } else if (cmd == "screenshot") {
       if (w.size() < 2) throw ScriptError{"usage: screenshot FILE"};
       std::string err;
-      if (!game_.SaveScreenshot(RestAfter(line, 1), &err)) throw ScriptError{"screenshot failed: " + err};
+      if (!game_.SaveScreenshot(RestAfter(line, 1), &err))
+        throw ScriptError{"screenshot failed: " + err};
     } else if (cmd == "print") {
       need(2, "print NAME");
       out_ << w[1] << ": " << LabelText(w[1]) << "\n";
@@ -202,6 +207,21 @@ class Session {
     Frames(1);
   }
 
+  // Presses and releases the primary pointer at a window pixel: a finger with --mobile.
+  void Tap(Vector2 at) {
+    if (game_.options().mobile) {
+      input_->TouchBegin(0, at);
+      Frames(1);
+      input_->TouchEnd(0);
+    } else {
+      input_->MouseMove(at);
+      input_->MouseDown(0);
+      Frames(1);
+      input_->MouseUp(0);
+    }
+    Frames(1);
+  }
+
   void Drag(Vector2 from, Vector2 to, float seconds) {
     input_->MouseMove(from);
     input_->MouseDown(0);
@@ -224,7 +244,8 @@ class Session {
     Component* c = game_.world().FindComponentByTypeName(type);
     if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
     if (!c->methods().Has(method)) throw ScriptError{type + " has no method " + method};
-    if (!c->CallMethod(method, arg)) throw ScriptError{type + "." + method + " does not take that argument"};
+    if (!c->CallMethod(method, arg))
+      throw ScriptError{type + "." + method + " does not take that argument"};
   }
 
   std::string LabelText(const std::string& name) {

@@ -228,22 +228,7 @@ void GlRenderer::Render(const FrameData& frame) {
   if (!main && !frame.cameras.empty()) main = &frame.cameras.front();
   RenderShadows(frame, main);
 
-  // Cameras that draw into textures, then read back so the pixels are on the CPU side too.
-  for (const auto& cam : frame.cameras) {
-    if (!cam.target || cam.target->empty()) continue;
-    Texture2D& tex = *cam.target;
-    gl::GpuTexture& g = cache_.Target(tex);
-    RenderCamera(frame, cam, g.fbo, tex.width(), tex.height(), true);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, tex.width(), tex.height(), GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
-    tex.MarkChanged();
-    if (g.mipmaps) {
-      glBindTexture(GL_TEXTURE_2D, g.id);
-      glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    cache_.MarkCurrent(tex);
-  }
+  DrawTargets(frame);
 
   glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
   glDisable(GL_SCISSOR_TEST);

@@ -26,6 +26,7 @@ class GlRenderer : public Renderer {
 
   // Draws the frame and shows it in the window.
   void Render(const FrameData& frame) override;
+  void RenderTargets(const FrameData& frame) override;
   Texture2D ReadPixels() override;
   int width() const override { return window_.width(); }
   int height() const override { return window_.height(); }
@@ -42,6 +43,8 @@ class GlRenderer : public Renderer {
   bool Init();
   void EnsureTargets(int width, int height, int samples);
   void RenderShadows(const FrameData& frame, const CameraData* main);
+  // The target cameras of the frame, each read back into its texture.
+  void DrawTargets(const FrameData& frame);
   void RenderCamera(const FrameData& frame, const CameraData& camera, GLuint fbo, int width,
                     int height, bool flipY);
   void DrawMesh(const FrameData& frame, const DrawItem& item, const Matrix4x4& viewProj,

@@ -71,6 +71,15 @@ void HeadlessRenderer::Resize(int width, int height) {
 
 void HeadlessRenderer::Render(const FrameData& frame) {
   // Cameras that draw into textures first, so the screen cameras can show what they made.
+  RenderTargets(frame);
+  std::fill(screen_.color.begin(), screen_.color.end(), Color::black());
+  std::fill(screen_.depth.begin(), screen_.depth.end(), 1.f);
+  for (const auto& cam : frame.cameras)
+    if (!cam.target) DrawCamera(frame, cam, screen_);
+  DrawUi(frame, screen_);
+}
+
+void HeadlessRenderer::RenderTargets(const FrameData& frame) {
   for (const auto& cam : frame.cameras) {
     if (!cam.target || cam.target->empty()) continue;
     offscreen_.Resize(cam.target->width(), cam.target->height());
@@ -89,11 +98,6 @@ void HeadlessRenderer::Render(const FrameData& frame) {
     }
     t.MarkChanged();
   }
-  std::fill(screen_.color.begin(), screen_.color.end(), Color::black());
-  std::fill(screen_.depth.begin(), screen_.depth.end(), 1.f);
-  for (const auto& cam : frame.cameras)
-    if (!cam.target) DrawCamera(frame, cam, screen_);
-  DrawUi(frame, screen_);
 }
 
 void HeadlessRenderer::DrawCamera(const FrameData& frame, const CameraData& cam, Canvas& canvas) {

@@ -18,6 +18,7 @@ class HeadlessRenderer : public Renderer {
 
   void Resize(int width, int height);
   void Render(const FrameData& frame) override;
+  void RenderTargets(const FrameData& frame) override;
   Texture2D ReadPixels() override;
   int width() const override { return screen_.width; }
   int height() const override { return screen_.height; }

@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,12 +28,17 @@ std::string SpngError(const char* what, int code) {
 
 }  // namespace
 
-bool EncodePng(const Texture2D& tex, std::vector<uint8_t>& out, std::string* err) {
+bool EncodePng(const Texture2D& tex, std::vector<uint8_t>& out, std::string* err,
+               PngEncoding encoding) {
   out.clear();
   if (tex.empty()) return Fail(err, "png: empty image");
   Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return Fail(err, "png: out of memory");
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  if (encoding == PngEncoding::Fast) {
+    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  }
   spng_ihdr ihdr{};
   ihdr.width = static_cast<uint32_t>(tex.width());
   ihdr.height = static_cast<uint32_t>(tex.height());
@@ -53,7 +59,7 @@ bool EncodePng(const Texture2D& tex, std::vector<uint8_t>& out, std::string* err
   return true;
 }
 
-std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* err) {
+std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* err, int maxSide) {
   if (bytes.empty()) {
     Fail(err, "png: no data");
     return std::nullopt;
@@ -63,7 +69,8 @@ std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* 
     Fail(err, "png: out of memory");
     return std::nullopt;
   }
-  spng_set_image_limits(ctx.get(), Texture2D::kMaxSize, Texture2D::kMaxSize);
+  const auto side = static_cast<uint32_t>(std::clamp(maxSide, 1, Texture2D::kMaxSize));
+  spng_set_image_limits(ctx.get(), side, side);
   // Text and other side chunks are not used; keep what a hostile file can make us hold small.
   spng_set_chunk_limits(ctx.get(), size_t{16} << 20, size_t{16} << 20);
   spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
@@ -97,9 +104,10 @@ std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* 
   return tex;
 }
 
-bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::string* err) {
+bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::string* err,
+             PngEncoding encoding) {
   std::vector<uint8_t> bytes;
-  if (!EncodePng(tex, bytes, err)) return false;
+  if (!EncodePng(tex, bytes, err, encoding)) return false;
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   {
@@ -124,7 +132,7 @@ bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::strin
   return true;
 }
 
-std::optional<Texture2D> LoadPng(const std::filesystem::path& path, std::string* err) {
+std::optional<Texture2D> LoadPng(const std::filesystem::path& path, std::string* err, int maxSide) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) {
@@ -141,7 +149,7 @@ std::optional<Texture2D> LoadPng(const std::filesystem::path& path, std::string*
     Fail(err, "png: cannot read " + path.string());
     return std::nullopt;
   }
-  return DecodePng(bytes, err);
+  return DecodePng(bytes, err, maxSide);
 }
 
 }  // namespace carcity

@@ -10,6 +10,9 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Render(const FrameData& frame) = 0;
+  // Draws only the cameras of `frame` that have a target texture, leaving the screen and the
+  // window as they are (a camera rendered on request).
+  virtual void RenderTargets(const FrameData& frame) { (void)frame; }
   // The last frame rendered, top row first (a black image before the first frame).
   virtual Texture2D ReadPixels() = 0;
   virtual int width() const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/tags_layers.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace carcity {
 
@@ -18,7 +19,12 @@ Material* MeshRenderer::ownMaterial() {
 CameraData Camera::ToData(int width, int height) const {
   CameraData d;
   float w = std::max(1.f, width * rect.width), h = std::max(1.f, height * rect.height);
-  d.proj = Matrix4x4::Perspective(fieldOfView, w / h, nearClipPlane, farClipPlane);
+  if (orthographic) {
+    float top = orthographicSize, right = orthographicSize * (w / h);
+    d.proj = Matrix4x4::Ortho(-right, right, -top, top, nearClipPlane, farClipPlane);
+  } else {
+    d.proj = Matrix4x4::Perspective(fieldOfView, w / h, nearClipPlane, farClipPlane);
+  }
   d.view = Matrix4x4::View(transform()->position(), transform()->rotation());
   d.position = transform()->position();
   d.clearColor = backgroundColor;
@@ -36,6 +42,19 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p, int width, int height) const {
   Vector3 ndc = d.proj.MultiplyPoint(view);
   float vx = rect.x * width, vy = rect.y * height, vw = rect.width * width, vh = rect.height * height;
   return {vx + (ndc.x * 0.5f + 0.5f) * vw, vy + (0.5f - ndc.y * 0.5f) * vh, view.z};
+}
+
+Camera::Ray Camera::ScreenPointToRay(Vector2 screen, int width, int height) const {
+  CameraData d = ToData(width, height);
+  float vx = rect.x * width, vy = rect.y * height;
+  float vw = std::max(1.f, rect.width * width), vh = std::max(1.f, rect.height * height);
+  float nx = (screen.x - vx) / vw * 2.f - 1.f, ny = 1.f - (screen.y - vy) / vh * 2.f;
+  Matrix4x4 inv = (d.proj * d.view).inverse();
+  Vector3 nearPoint = inv.MultiplyPoint({nx, ny, -1.f});
+  Vector3 farPoint = inv.MultiplyPoint({nx, ny, 1.f});
+  Vector3 dir = (farPoint - nearPoint).normalized();
+  if (dir.sqrMagnitude() == 0) dir = transform()->forward();
+  return {nearPoint, dir};
 }
 
 Camera* Camera::main(World& world) {
@@ -80,6 +99,8 @@ void RenderSystem::Collect(World& world, FrameData& f) {
     item.castShadows = r->castShadows;
     f.items.push_back(item);
   }
+
+  AddSprites(world, f);
 
   for (Light* l : world.FindObjectsOfType<Light>()) {
     if (!l->enabled()) continue;

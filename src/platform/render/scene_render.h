@@ -34,6 +34,10 @@ class Camera : public Component {
   CARCITY_COMPONENT_NO_METHODS(Camera)
  public:
   float fieldOfView = 60.f;
+  // Orthographic cameras see a box `orthographicSize` high above and below their axis (half the
+  // view's height), as wide as the target's aspect makes it.
+  bool orthographic = false;
+  float orthographicSize = 5.f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
@@ -48,6 +52,12 @@ class Camera : public Component {
   CameraData ToData(int width, int height) const;
   // Pixel position (origin top-left) of a world point; z is the distance along the view.
   Vector3 WorldToScreenPoint(Vector3 p, int width, int height) const;
+  // The ray from the near plane through pixel `screen` (origin top-left, y down): its start and
+  // unit direction.
+  struct Ray {
+    Vector3 origin, direction;
+  };
+  Ray ScreenPointToRay(Vector2 screen, int width, int height) const;
   // The main camera: the first active, enabled Camera tagged "MainCamera".
   static Camera* main(World& world);
 };

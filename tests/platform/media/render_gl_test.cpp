@@ -266,6 +266,32 @@ TEST_F(RenderGl, CameraWithATargetDrawsIntoTheTexture) {
   EXPECT_LT(shown.GetPixel(kW / 2, kH / 2 + 20).r, 30);   // lower half: transparent black
 }
 
+TEST_F(RenderGl, TargetsRenderedOnRequestLeaveTheScreenAlone) {
+  scene.Add(scene.box, scene.red, {0, 0, 0});
+  Texture2D before = Draw();
+  // An orthographic canvas camera with two overlapping sprites: the higher sorting order wins.
+  auto target = std::make_shared<Texture2D>(32, 32);
+  FrameData canvas;
+  CameraData cam = render_test::FrontCamera(1, {0, 0, -1});
+  cam.proj = Matrix4x4::Ortho(-0.5f, 0.5f, -0.5f, 0.5f, 0.1f, 5);
+  cam.target = target;
+  canvas.cameras.push_back(cam);
+  Material green("Sprite"), blue("Sprite");
+  green.SetColor("_Color", {0, 1, 0, 1});
+  blue.SetColor("_Color", {0, 0, 1, 1});
+  green.cull = blue.cull = CullMode::Off;
+  Mesh quad = meshes::Quad(0.5f, 0.5f);
+  canvas.items.push_back({&quad, &blue, Matrix4x4::TRS({0, 0, 0.1f}, {}, Vector3::one())});
+  canvas.items.back().sortingOrder = 2;
+  canvas.items.push_back({&quad, &green, Matrix4x4::TRS({0, 0, -0.1f}, {}, Vector3::one())});
+  canvas.items.back().sortingOrder = 1;
+  renderer_->RenderTargets(canvas);
+  EXPECT_EQ(target->GetPixel(16, 16), (Color32{0, 0, 255, 255}));
+  EXPECT_TRUE(Near(target->GetPixel(2, 2), Clear32(cam)));
+  Texture2D after = renderer_->ReadPixels();
+  EXPECT_TRUE(std::equal(before.pixels().begin(), before.pixels().end(), after.pixels().begin()));
+}
+
 TEST_F(RenderGl, ResizedWindowRendersAtTheNewSize) {
   scene.Add(scene.box, scene.red, {0, 0, 0});
   window_->SetSize(200, 100);

@@ -21,10 +21,10 @@ Texture2D Pattern(int w, int h) {
   return t;
 }
 
-std::vector<uint8_t> Encode(const Texture2D& t) {
+std::vector<uint8_t> Encode(const Texture2D& t, PngEncoding encoding = PngEncoding::Small) {
   std::vector<uint8_t> bytes;
   std::string err;
-  EXPECT_TRUE(EncodePng(t, bytes, &err)) << err;
+  EXPECT_TRUE(EncodePng(t, bytes, &err, encoding)) << err;
   return bytes;
 }
 
@@ -53,16 +53,40 @@ std::vector<uint8_t> WithClaimedSize(uint32_t w, uint32_t h) {
 }
 
 TEST(RenderPng, RoundTripKeepsEveryPixelAndTheSize) {
-  for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {64, 40}}) {
-    Texture2D src = Pattern(w, h);
-    std::string err;
-    auto back = DecodePng(Encode(src), &err);
-    ASSERT_TRUE(back) << err;
-    ASSERT_EQ(back->width(), w);
-    ASSERT_EQ(back->height(), h);
-    EXPECT_TRUE(std::equal(src.pixels().begin(), src.pixels().end(), back->pixels().begin()))
-        << w << "x" << h;
-  }
+  for (PngEncoding enc : {PngEncoding::Small, PngEncoding::Fast})
+    for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {64, 40}}) {
+      Texture2D src = Pattern(w, h);
+      std::string err;
+      auto back = DecodePng(Encode(src, enc), &err);
+      ASSERT_TRUE(back) << err;
+      ASSERT_EQ(back->width(), w);
+      ASSERT_EQ(back->height(), h);
+      EXPECT_TRUE(std::equal(src.pixels().begin(), src.pixels().end(), back->pixels().begin()))
+          << w << "x" << h << (enc == PngEncoding::Fast ? " fast" : " small");
+    }
+}
+
+TEST(RenderPng, FastFilesAreStandardRgba8) {
+  std::vector<uint8_t> b = Encode(Pattern(9, 5), PngEncoding::Fast);
+  ASSERT_GT(b.size(), 33u);
+  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(std::equal(signature, signature + 8, b.begin()));
+  EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
+  EXPECT_EQ(b[24], 8);  // bit depth
+  EXPECT_EQ(b[25], 6);  // colour type: truecolour with alpha
+  EXPECT_EQ(b[28], 0);  // not interlaced
+}
+
+TEST(RenderPng, CallerCanLowerTheSideLimit) {
+  std::vector<uint8_t> wide = Encode(Pattern(5, 4)), tall = Encode(Pattern(4, 5));
+  std::string err;
+  EXPECT_TRUE(DecodePng(wide, &err, 5)) << err;
+  EXPECT_TRUE(DecodePng(tall, &err, 5)) << err;
+  EXPECT_FALSE(DecodePng(wide, &err, 4));
+  EXPECT_FALSE(err.empty());
+  err.clear();
+  EXPECT_FALSE(DecodePng(tall, &err, 4));
+  EXPECT_FALSE(err.empty());
 }
 
 TEST(RenderPng, TopRowComesFirstInTheFile) {
