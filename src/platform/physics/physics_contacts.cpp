@@ -126,7 +126,10 @@ void PhysicsWorld::Impl::Contacts() {
 void PhysicsWorld::Impl::Deliver(const std::vector<std::pair<int, PairRecord>>& events) {
   World* w = world();
   if (!w) return;
-  for (auto& [kind, rec] : events) {
+  for (const auto& event : events) {
+    // Named copies: lambdas cannot capture structured bindings before C++20 compilers catch up.
+    const int kind = event.first;
+    const PairRecord& rec = event.second;
     for (int side = 0; side < 2; ++side) {
       // Callbacks may destroy either side at once: both are looked up again before each call.
       const Ref<Collider>& selfRef = side == 0 ? rec.a : rec.b;
