@@ -12,7 +12,7 @@ namespace carcity {
 std::shared_ptr<const AnimatorController> CharacterAnimatorController();
 
 // States the ragdoll plays to stand the character up.
-inline constexpr const char* kGetUpFromBackState = "GetUpBack";
-inline constexpr const char* kGetUpFromBellyState = "GetUpBelly";
+inline constexpr const char* kGetUpFromBackState = "Get Up From Back";
+inline constexpr const char* kGetUpFromBellyState = "Get Up From Belly";
 
 }  // namespace carcity
