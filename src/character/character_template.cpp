@@ -81,6 +81,7 @@ CamPivotController* BuildCameraRig(World& w, const CharacterParts& character) {
   rig->CameraCollisionLayer = LayerMask::GetMask("Default", "Terrain", "Walls");
   rig->CameraCollisionDrivingLayer = rig->CameraCollisionLayer;
   rig->TargetHeight = 0.25f;
+  rig->rotX = rig->rotxtarget = 12;  // looking a little down at the character
   GameObject* cam = w.CreateGameObject("Main Camera", pivot->transform());
   cam->tag = std::string(tags::MainCamera);
   auto* c = cam->AddComponent<Camera>();
@@ -125,6 +126,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   exit->gameObject()->GetComponent<RectTransform>()->Place({1, 0}, {-40, 40}, {200, 70});
   exit->gameObject()->GetComponent<RectTransform>()->pivot = {1, 0};
   exit->onClick.AddCall(game, "ExitLevel");
+  if (Text* label = exit->gameObject()->GetComponentInChildren<Text>()) label->fontSize = 34;
 
   PhoneControls phone = BuildPhoneControls(w, root);
   game->MobileUIPanel = phone.root;
@@ -141,6 +143,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   Button* respawn = CreateButton(w, death->transform(), "RespawnButton", "RESPAWN");
   respawn->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.6f}, {0, 0}, {360, 100});
   respawn->onClick.AddCall(game, "Respawn");
+  if (Text* label = respawn->gameObject()->GetComponentInChildren<Text>()) label->fontSize = 44;
   death->gameObject()->SetActive(false);
   game->deathPanel = death->gameObject();
   hud.game = game;

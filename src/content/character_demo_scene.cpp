@@ -24,7 +24,7 @@ struct Layout {
   Vector3 woodCentre{-9, 0, 4}, woodSize{6, 0.1f, 6};
   float gentleSlopeDegrees = 20, steepSlopeDegrees = 55;
   Vector3 gentleSlopeCentre{9, 1.3f, 6}, steepSlopeCentre{-14, 3.2f, 14};
-  Vector3 stepsStart{4, 0, 18};  // three 0.15 m steps towards +z
+  Vector3 stepsStart{4, 0, 18};    // three 0.15 m steps towards +z
   Vector3 stairsStart{-4, 0, 18};  // eight 0.18 m stairs with 0.3 m treads to a landing
   Vector3 deadZoneCentre{12, 0.5f, -8}, deadZoneSize{4, 1, 4};
   Vector3 ragdollZoneCentre{-6, 0.5f, -8}, ragdollZoneSize{4, 1, 4};
@@ -40,8 +40,9 @@ std::shared_ptr<Material> Colour(Color c, float gloss = 0.1f, float alpha = 1) {
   return m;
 }
 
-GameObject* Block(World& w, const char* name, Vector3 centre, Vector3 size, std::shared_ptr<Material> mat,
-                  int layer, const char* tag = nullptr, Quaternion rot = Quaternion::identity(), bool trigger = false) {
+GameObject* Block(World& w, const char* name, Vector3 centre, Vector3 size,
+                  std::shared_ptr<Material> mat, int layer, const char* tag = nullptr,
+                  Quaternion rot = Quaternion::identity(), bool trigger = false) {
   GameObject* g = w.CreateGameObject(name);
   g->layer = layer;
   if (tag) g->tag = tag;
@@ -54,7 +55,8 @@ GameObject* Block(World& w, const char* name, Vector3 centre, Vector3 size, std:
   return g;
 }
 
-std::vector<std::shared_ptr<AudioClip>> Steps(const char* name, float hz, float seconds, uint32_t seed) {
+std::vector<std::shared_ptr<AudioClip>> Steps(const char* name, float hz, float seconds,
+                                              uint32_t seed) {
   std::vector<std::shared_ptr<AudioClip>> out;
   for (uint32_t i = 0; i < 3; ++i) {
     synth::Tone t;
@@ -81,43 +83,49 @@ void BuildCharacterDemoScene(World& w, Scene&) {
   if (auto* rs = w.service<RenderSystem>()) rs->settings.ambient = {0.45f, 0.47f, 0.52f, 1};
 
   auto grassMat = Colour({0.33f, 0.55f, 0.27f, 1});
-  Block(w, "Ground", {0, -0.5f, 0}, {L.groundSize, 1, L.groundSize}, grassMat, layers::Terrain, "Grass");
-  Block(w, "Concrete", L.concreteCentre + Vector3{0, 0.05f - 0.05f, 0}, L.concreteSize, Colour({0.62f, 0.62f, 0.6f, 1}), layers::Terrain, "Concrete");
-  Block(w, "Wood", L.woodCentre, L.woodSize, Colour({0.55f, 0.36f, 0.2f, 1}), layers::Default, "Wood");
+  Block(w, "Ground", {0, -0.5f, 0}, {L.groundSize, 1, L.groundSize}, grassMat, layers::Terrain,
+        "Grass");
+  Block(w, "Concrete", L.concreteCentre + Vector3{0, 0.05f - 0.05f, 0}, L.concreteSize,
+        Colour({0.62f, 0.62f, 0.6f, 1}), layers::Terrain, "Concrete");
+  Block(w, "Wood", L.woodCentre, L.woodSize, Colour({0.55f, 0.36f, 0.2f, 1}), layers::Default,
+        "Wood");
 
   auto slopeMat = Colour({0.7f, 0.6f, 0.45f, 1});
   Block(w, "GentleSlope", L.gentleSlopeCentre, {5, 0.4f, 8}, slopeMat, layers::Terrain, "Concrete",
         Quaternion::Euler(-L.gentleSlopeDegrees, 0, 0));
-  Block(w, "SteepSlope", L.steepSlopeCentre, {5, 0.4f, 9}, Colour({0.6f, 0.5f, 0.4f, 1}), layers::Terrain, "Concrete",
-        Quaternion::Euler(-L.steepSlopeDegrees, 0, 0));
+  Block(w, "SteepSlope", L.steepSlopeCentre, {5, 0.4f, 9}, Colour({0.6f, 0.5f, 0.4f, 1}),
+        layers::Terrain, "Concrete", Quaternion::Euler(-L.steepSlopeDegrees, 0, 0));
 
   auto stoneMat = Colour({0.5f, 0.52f, 0.58f, 1});
   for (int i = 0; i < 3; ++i) {
     float h = 0.15f * static_cast<float>(i + 1);
-    Block(w, "Step", L.stepsStart + Vector3{0, h / 2, 0.8f * static_cast<float>(i) + 0.4f + (2 - i) * 0.0f}, {3, h, 0.8f * (3 - i)},
-          stoneMat, layers::Walls, "Concrete");
+    Block(w, "Step",
+          L.stepsStart + Vector3{0, h / 2, 0.8f * static_cast<float>(i) + 0.4f + (2 - i) * 0.0f},
+          {3, h, 0.8f * (3 - i)}, stoneMat, layers::Walls, "Concrete");
   }
   for (int i = 0; i < 8; ++i) {
     float h = 0.18f * static_cast<float>(i + 1);
     float depth = 0.3f * static_cast<float>(8 - i) + 2;
-    Block(w, "Stair", L.stairsStart + Vector3{0, h / 2, 0.3f * static_cast<float>(i) + depth / 2}, {2.5f, h, depth},
-          stoneMat, layers::Walls, "Concrete");
+    Block(w, "Stair", L.stairsStart + Vector3{0, h / 2, 0.3f * static_cast<float>(i) + depth / 2},
+          {2.5f, h, depth}, stoneMat, layers::Walls, "Concrete");
   }
-  Block(w, "DeadZone", L.deadZoneCentre, L.deadZoneSize, Colour({0.9f, 0.1f, 0.1f, 1}, 0, 0.35f), layers::Default,
-        "DeadZone", Quaternion::identity(), true);
-  Block(w, "RagdollZone", L.ragdollZoneCentre, L.ragdollZoneSize, Colour({0.6f, 0.2f, 0.9f, 1}, 0, 0.35f),
-        layers::Default, "RagdollZone", Quaternion::identity(), true);
+  Block(w, "DeadZone", L.deadZoneCentre, L.deadZoneSize, Colour({0.9f, 0.1f, 0.1f, 1}, 0, 0.35f),
+        layers::Default, "DeadZone", Quaternion::identity(), true);
+  Block(w, "RagdollZone", L.ragdollZoneCentre, L.ragdollZoneSize,
+        Colour({0.6f, 0.2f, 0.9f, 1}, 0, 0.35f), layers::Default, "RagdollZone",
+        Quaternion::identity(), true);
   Block(w, "Wall", {0, 1.5f, -16}, {30, 3, 0.5f}, Colour({0.75f, 0.7f, 0.62f, 1}), layers::Walls);
 
   CharacterParts pc = BuildCharacter(w, L.spawn);
   pc.controller->FootstepAudioClips = {{"Grass", Steps("StepGrass", 900, 0.09f, 11)},
-                                      {"Concrete", Steps("StepConcrete", 3200, 0.05f, 21)},
-                                      {"Wood", Steps("StepWood", 1500, 0.07f, 31)}};
+                                       {"Concrete", Steps("StepConcrete", 3200, 0.05f, 21)},
+                                       {"Wood", Steps("StepWood", 1500, 0.07f, 31)}};
   pc.root->AddComponent<OfflineRespawn>();
   BuildCameraRig(w, pc);
   Screen* screen = w.service<Screen>();
   BuildOnFootHud(w, screen && screen->mobile, pc.controller);
-  w.CreateGameObject("SceneController")->AddComponent<SceneController>()->ExitGameWhenPressEsc = false;
+  w.CreateGameObject("SceneController")->AddComponent<SceneController>()->ExitGameWhenPressEsc =
+      false;
 }
 
 }  // namespace carcity

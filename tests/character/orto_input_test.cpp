@@ -247,6 +247,7 @@ TEST(OrtoInput, CameraAxesFromMouseOrTouchAreas) {
     InputWorld t(false);
     t.src->MouseMove({500, 500});
     t.Frame();
+    EXPECT_EQ(t.Axis(A::RotateVertical), 0.f);  // the first report is where it is, not a move
     t.src->MouseMove({520, 490});
     t.Frame();
     EXPECT_GT(t.Axis(A::RotateHorizontal), 0);

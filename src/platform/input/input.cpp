@@ -131,6 +131,7 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
     t.deltaPosition = {};
   }
   Vector2 mouseBefore = mousePosition_;
+  const bool mouseWasPresent = mousePresent_;
 
   std::vector<InputEvent> all;
   all.swap(pending_);
@@ -147,7 +148,8 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
     }
     Apply(e);
   }
-  mouseDelta_ = mousePosition_ - mouseBefore;
+  // The mouse's first report only says where it is: it has not moved from the window's corner.
+  mouseDelta_ = mouseWasPresent ? mousePosition_ - mouseBefore : Vector2{};
   UpdateAxes(dt);
 }
 
