@@ -130,7 +130,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
 
   PhoneControls phone = BuildPhoneControls(w, root);
   game->MobileUIPanel = phone.root;
-  game->MobileButtonsPanel = phone.root;
+  game->MobileButtonsPanel = phone.walkingButtons;
   game->MobileButtonsDrivingPanel = phone.drivingButtons;
   if (!mobile) phone.root->SetActive(false);
 

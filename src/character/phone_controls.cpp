@@ -60,20 +60,23 @@ PhoneControls BuildPhoneControls(World& w, Transform* canvas) {
   pc.joystick->JoystickImage = knob;
 
   const Vector2 lowerLeft{0, 1}, lowerRight{1, 1};
-  AddButton(w, root, "RunButton", "RUN", lowerLeft, {280, -480}, 130);
-  AddButton(w, root, "ShotButton", "FIRE", lowerRight, {-190, -330}, 190)
+  pc.walkingButtons = CreateUiObject(w, "WalkingButtons", root);
+  pc.walkingButtons->GetComponent<RectTransform>()->Stretch();
+  Transform* walk = pc.walkingButtons->transform();
+  AddButton(w, walk, "RunButton", "RUN", lowerLeft, {280, -480}, 130);
+  AddButton(w, walk, "ShotButton", "FIRE", lowerRight, {-190, -330}, 190)
       ->gameObject()
       ->AddComponent<Touchfield>();
-  AddButton(w, root, "JumpButton", "JUMP", lowerRight, {-400, -150});
-  AddButton(w, root, "RollButton", "ROLL", lowerRight, {-580, -150}, 130);
-  AddButton(w, root, "CrouchButton", "CROUCH", lowerRight, {-150, -130}, 140);
-  AddButton(w, root, "RightRunButton", "RUN", lowerRight, {-420, -340}, 120);
-  AddButton(w, root, "AimingButton", "AIM", lowerRight, {-400, -520}, 130);
-  AddButton(w, root, "ReloadButton", "R", lowerRight, {-170, -560}, 110);
-  AddButton(w, root, "WeaponButton", "PICK UP", lowerRight, {-620, -420}, 140);
-  AddButton(w, root, "VehicleButton", "CAR", lowerRight, {-620, -600}, 140);
-  AddButton(w, root, "PreviousWeaponButton", "<", lowerRight, {-330, -760}, 100);
-  AddButton(w, root, "NextWeaponButton", ">", lowerRight, {-190, -760}, 100);
+  AddButton(w, walk, "JumpButton", "JUMP", lowerRight, {-400, -150});
+  AddButton(w, walk, "RollButton", "ROLL", lowerRight, {-580, -150}, 130);
+  AddButton(w, walk, "CrouchButton", "CROUCH", lowerRight, {-150, -130}, 140);
+  AddButton(w, walk, "RightRunButton", "RUN", lowerRight, {-420, -340}, 120);
+  AddButton(w, walk, "AimingButton", "AIM", lowerRight, {-400, -520}, 130);
+  AddButton(w, walk, "ReloadButton", "R", lowerRight, {-170, -560}, 110);
+  AddButton(w, walk, "WeaponButton", "PICK UP", lowerRight, {-620, -420}, 140);
+  AddButton(w, walk, "VehicleButton", "CAR", lowerRight, {-620, -600}, 140);
+  AddButton(w, walk, "PreviousWeaponButton", "<", lowerRight, {-330, -760}, 100);
+  AddButton(w, walk, "NextWeaponButton", ">", lowerRight, {-190, -760}, 100);
 
   pc.drivingButtons = CreateUiObject(w, "DrivingButtons", root);
   pc.drivingButtons->GetComponent<RectTransform>()->Stretch();

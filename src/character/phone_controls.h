@@ -11,6 +11,7 @@ class JoystickVirtual;
 
 struct PhoneControls {
   GameObject* root = nullptr;            // "PhoneControls": hide it for the desktop layout
+  GameObject* walkingButtons = nullptr;  // "WalkingButtons": the on-foot buttons
   GameObject* drivingButtons = nullptr;  // "DrivingButtons"
   JoystickVirtual* joystick = nullptr;
 };

@@ -30,7 +30,7 @@ struct KitWorld {
   CamPivotController* rig = nullptr;
   OnFootHud hud;
 
-  explicit KitWorld(bool withGround = true, Vector3 start = {0, 0.02f, 0}) {
+  explicit KitWorld(bool withGround = true, Vector3 start = {0, 0.02f, 0}, bool mobile = false) {
     auto* screen = w.SetService(std::make_shared<Screen>());
     screen->width = 1280;
     screen->height = 720;
@@ -43,7 +43,7 @@ struct KitWorld {
     tpc = pc.controller;
     pc.root->AddComponent<OfflineRespawn>();
     rig = BuildCameraRig(w, pc);
-    hud = BuildOnFootHud(w, false, tpc);
+    hud = BuildOnFootHud(w, mobile, tpc);
     Frames(5);  // settle onto the ground
   }
   GameObject* Box(const char* name, Vector3 centre, Vector3 size, int layer = layers::Default,

@@ -116,6 +116,24 @@ TEST(Hud, PromptsHealthAndTheDeathPanelWithRespawn) {
   EXPECT_GT(Vector3::Distance(k.Pos(), before), 0.5f);  // walks again
 }
 
+TEST(Hud, PhonePanelsFollowTheLayoutAndDriving) {
+  {
+    KitWorld k;  // desktop: the phone controls stay hidden
+    k.Seconds(0.2f);
+    EXPECT_FALSE(k.hud.game->MobileUIPanel->activeInHierarchy());
+  }
+  KitWorld k(true, {0, 0.02f, 0}, true);
+  k.Seconds(0.2f);
+  GameManagerAndUI* g = k.hud.game;
+  EXPECT_TRUE(g->MobileUIPanel->activeInHierarchy());
+  EXPECT_TRUE(g->MobileButtonsPanel->activeInHierarchy());
+  EXPECT_FALSE(g->MobileButtonsDrivingPanel->activeInHierarchy());
+  k.tpc->IsDriving = true;
+  k.Frames(1);
+  EXPECT_FALSE(g->MobileButtonsPanel->activeInHierarchy());
+  EXPECT_TRUE(g->MobileButtonsDrivingPanel->activeInHierarchy());
+}
+
 TEST(Hud, PixelQualityDividesTheScreen) {
   KitWorld k;
   auto* pq = k.w.CreateGameObject("Quality")->AddComponent<PixelQualityScale>();
