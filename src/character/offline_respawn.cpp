@@ -18,6 +18,19 @@ void OfflineRespawn::Start() {
 
 void OfflineRespawn::Update() {
   auto* p = gameObject()->GetComponent<ThirdPersonController>();
+  auto* ragdoll = gameObject()->GetComponent<AdvancedRagdollController>();
+  if (p && !p->IsDead && ragdoll && ragdoll->State == RagdollState::Ragdolled &&
+      ragdoll->HipsRigidbody) {
+    bool still = ragdoll->HipsRigidbody->velocity().magnitude() < 0.2f &&
+                 ragdoll->HipsRigidbody->angularVelocity().magnitude() < 0.5f;
+    stillFor_ = still ? stillFor_ + world().time().deltaTime : 0;
+    if (stillFor_ >= ragdoll->TimeToGetUp) {
+      stillFor_ = 0;
+      ragdoll->State = RagdollState::WaitStablePosition;
+    }
+  } else {
+    stillFor_ = 0;
+  }
   if (!p || !p->IsDead) {
     deadFor_ = 0;
     return;

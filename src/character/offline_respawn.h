@@ -1,7 +1,8 @@
 #pragma once
 // Death and respawn away from a room: the online player does this in a room; offline (the demo
 // level) this shows the death panel a moment after the character dies and, on "Respawn", stands
-// it up again at its spawn point with full health.
+// it up again with full health. A body dropped by a ragdoll zone (alive) gets up by itself once
+// it has lain still for the ragdoll's TimeToGetUp.
 #include "platform/core/component.h"
 #include "platform/math/quaternion.h"
 
@@ -21,6 +22,7 @@ class OfflineRespawn : public Component {
 
  private:
   float deadFor_ = 0;
+  float stillFor_ = 0;
 };
 
 }  // namespace carcity

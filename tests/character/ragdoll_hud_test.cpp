@@ -69,6 +69,23 @@ TEST(Ragdoll, FaceDownGetsUpFromTheBelly) {
   EXPECT_EQ(r->State, RagdollState::Dead);
 }
 
+TEST(Ragdoll, AwayFromARoomALivingBodyGetsUpOnceItLiesStill) {
+  KitWorld k;
+  auto* r = k.Ragdoll();
+  r->State = RagdollState::Ragdolled;
+  k.Seconds(2);  // falling and settling
+  EXPECT_EQ(r->State, RagdollState::Ragdolled);
+  k.Seconds(3.5f);  // TimeToGetUp (3 s) of lying still
+  EXPECT_NE(r->State, RagdollState::Ragdolled);
+  k.Seconds(3);
+  EXPECT_EQ(r->State, RagdollState::Animated);
+  EXPECT_FALSE(k.tpc->DisableAllMove);
+  // A dead body does not get up by itself.
+  k.tpc->Health = 0;
+  k.Seconds(8);
+  EXPECT_EQ(r->State, RagdollState::Ragdolled);
+}
+
 TEST(Ragdoll, WaitStableWhileAnimatedReplaysTheGetUp) {
   KitWorld k;
   auto* r = k.Ragdoll();
