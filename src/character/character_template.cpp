@@ -49,6 +49,10 @@ CharacterParts BuildCharacter(World& w, Vector3 position, Quaternion rotation) {
   // The ragdoll's body: one block on the hips, kinematic until the ragdoll takes over.
   Transform* hips = body.animator->GetBoneTransform(HumanBodyBones::Hips);
   hips->gameObject()->layer = kRagdollLayer;
+  // The character's own object is tagged "playerLocal" once it runs; level triggers and
+  // pick-ups look for a collider tagged "Player": the ragdoll block, which goes everywhere the
+  // character goes.
+  hips->gameObject()->tag = std::string(tags::Player);
   auto* hipsBody = hips->gameObject()->AddComponent<Rigidbody>();
   hipsBody->mass = 60;
   hipsBody->isKinematic = true;

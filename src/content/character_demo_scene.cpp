@@ -5,6 +5,7 @@
 #include "character/game_manager_and_ui.h"
 #include "character/offline_respawn.h"
 #include "character/third_person_controller.h"
+#include "character/world_props.h"
 #include "platform/audio/audio_synth.h"
 #include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
@@ -12,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/scene_render.h"
+#include "platform/ui/ui_builders.h"
 
 namespace carcity {
 namespace {
@@ -115,6 +117,49 @@ void BuildCharacterDemoScene(World& w, Scene&) {
         Colour({0.6f, 0.2f, 0.9f, 1}, 0, 0.35f), layers::Default, "RagdollZone",
         Quaternion::identity(), true);
   Block(w, "Wall", {0, 1.5f, -16}, {30, 3, 0.5f}, Colour({0.75f, 0.7f, 0.62f, 1}), layers::Walls);
+
+  // A sliding double door in the wall, a range target running between two posts, a sign that
+  // shows a message, and a gate back to the garage.
+  auto doorMat = Colour({0.35f, 0.45f, 0.6f, 1}, 0.5f);
+  GameObject* door = w.CreateGameObject("SciFiDoor");
+  door->transform()->SetPosition({0, 0, -15.5f});
+  GameObject* left =
+      Block(w, "LeftDoor", {-0.75f, 1.25f, -15.5f}, {1.5f, 2.5f, 0.3f}, doorMat, layers::Walls);
+  GameObject* right =
+      Block(w, "RightDoor", {0.75f, 1.25f, -15.5f}, {1.5f, 2.5f, 0.3f}, doorMat, layers::Walls);
+  left->transform()->SetParent(door->transform());
+  right->transform()->SetParent(door->transform());
+  auto* sciFi = door->AddComponent<SciFiDoor>();
+  sciFi->LeftDoor = left->transform();
+  sciFi->RightDoor = right->transform();
+  Block(w, "RangePostLeft", {8, 1, -4}, {0.3f, 2, 0.3f}, stoneMat, layers::Walls);
+  Block(w, "RangePostRight", {16, 1, -4}, {0.3f, 2, 0.3f}, stoneMat, layers::Walls);
+  GameObject* target = w.CreateGameObject("RangeTarget");
+  target->transform()->SetPosition({12, 0, -4});
+  GameObject* face = Block(w, "TargetFace", {12, 1.2f, -4}, {0.8f, 0.8f, 0.1f},
+                           Colour({0.95f, 0.9f, 0.2f, 1}), layers::Default);
+  face->transform()->SetParent(target->transform());
+  target->AddComponent<ShootTargetMovement>()->rightmovement = true;
+  GameObject* sign =
+      Block(w, "SignTrigger", {-4, 1, 15.5f}, {3, 2, 1.2f}, Colour({0.2f, 0.8f, 0.9f, 1}, 0, 0.2f),
+            layers::Default, nullptr, Quaternion::identity(), true);
+  sign->AddComponent<UIMenssengerTrigger>()->TextToShow = "Stairs: climb them by walking";
+  GameObject* gate =
+      Block(w, "GarageGate", {-20, 1.5f, -12}, {3, 3, 1}, Colour({0.95f, 0.6f, 0.1f, 1}, 0, 0.3f),
+            layers::Default, nullptr, Quaternion::identity(), true);
+  gate->AddComponent<SimpleLevelTransition>()->DesiredLevelName = "TuningScene";
+  Canvas* messages = CreateCanvas(w, "Messages", 5);
+  Image* panel = CreateImage(w, messages->transform(), "MenssagesPanel", Color{0, 0, 0, 0.55f});
+  panel->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.2f}, {0, 0}, {900, 90});
+  Text* msg = CreateText(w, panel->transform(), "Text", "", 40);
+  msg->alignment = TextAnchor::MiddleCenter;
+  msg->gameObject()->GetComponent<RectTransform>()->Stretch();
+  panel->gameObject()->SetActive(false);
+  Text* fps = CreateText(w, messages->transform(), "FPSText", "", 28);
+  fps->gameObject()->GetComponent<RectTransform>()->Place({0, 0}, {40, 90}, {200, 40});
+  auto* counter = w.CreateGameObject("FPSCounter")->AddComponent<FPSCounter>();
+  counter->FPSText = fps;
+  counter->RefreshRate = 0.5f;
 
   CharacterParts pc = BuildCharacter(w, L.spawn);
   pc.controller->FootstepAudioClips = {{"Grass", Steps("StepGrass", 900, 0.09f, 11)},
