@@ -31,11 +31,13 @@ bool Trousers(Color32 c) {
   return c.r < 70 && c.g < 70 && c.b < 90 && c.b >= c.r;
 }
 
+// The middle of the screen below the horizon, where the camera keeps the character (the level's
+// bluish props stay outside it).
 template <class Pred>
-Box2 Find(const Texture2D& t, Pred p, int y0 = 100) {
+Box2 Find(const Texture2D& t, Pred p, int y0 = 330) {
   Box2 b;
   for (int y = y0; y < t.height(); ++y)
-    for (int x = 0; x < t.width(); ++x)
+    for (int x = 340; x < 940; ++x)
       if (p(t.GetPixel(x, y))) b.Add(x, y);
   return b;
 }

@@ -74,7 +74,7 @@ TEST(Props, TimedSpawnsDisablesAndDestroys) {
   again->TimeToSpawn = 0.5f;
   again->Repeat = true;
   again->RepeatingTime = 1;
-  GameObject* gone = k.w.CreateGameObject("Gone");
+  Ref<GameObject> gone = k.w.CreateGameObject("Gone");
   gone->AddComponent<AutoDestroy>()->SecondsToDestroy = 1;
   GameObject* off = k.w.CreateGameObject("Off");
   off->AddComponent<AutoDisable>()->SecondsToDisable = 1;
@@ -83,7 +83,7 @@ TEST(Props, TimedSpawnsDisablesAndDestroys) {
   k.Seconds(1.2f);  // 1.6 s: once at 0.5, repeating at 0.5 and 1.5
   EXPECT_EQ(count(), 3);
   EXPECT_FALSE(off->activeSelf());
-  EXPECT_TRUE(gone->destroyed() || !k.w.Find("Gone"));
+  EXPECT_FALSE(gone);  // destroyed
   k.Seconds(2);
   EXPECT_EQ(count(), 5);
 }
