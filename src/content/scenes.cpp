@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/character_demo_scene.h"
 #include "content/garage_scene.h"
 
 namespace carcity {
@@ -8,6 +9,7 @@ void RegisterScenes(World& world) {
   // Build indices 1 (the menu) and 2 (the online city) are fixed by the content; the garage
   // comes first.
   world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
+  world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
 }
 
 }  // namespace carcity

@@ -49,6 +49,7 @@ bool Game::Init(std::string* error) {
   auto screen = std::make_shared<Screen>();
   screen->width = options_.width;
   screen->height = options_.height;
+  screen->mobile = options_.mobile;
   w.SetService<Screen>(screen);
   font_ = std::make_shared<Font>(w.log());
   w.SetService<Font>(font_);

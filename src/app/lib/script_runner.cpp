@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lib/game.h"
+#include "platform/input/input.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/ui/rect_transform.h"
@@ -145,6 +146,16 @@ class Session {
       Frames(1);
       input_->KeyPress(KeyCode::Return);
       Frames(2);
+    } else if (cmd == "axis") {
+      need(3, "axis NAME VALUE");
+      Input* in = game_.world().service<Input>();
+      if (!in) throw ScriptError{"the game has no input"};
+      float v = 0;
+      auto [p, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), v);
+      if (ec != std::errc() || p != w[2].data() + w[2].size() || !(v >= -1 && v <= 1))
+        throw ScriptError{"'" + w[2] + "' is not an axis value from -1 to 1"};
+      in->HoldAxis(w[1], v);
+      Frames(1);
     } else if (cmd == "frames") {
       need(2, "frames N");
       Frames(ParseCount(w[1]));

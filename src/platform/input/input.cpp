@@ -131,6 +131,7 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
     t.deltaPosition = {};
   }
   Vector2 mouseBefore = mousePosition_;
+  const bool mouseWasPresent = mousePresent_;
 
   std::vector<InputEvent> all;
   all.swap(pending_);
@@ -147,7 +148,8 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
     }
     Apply(e);
   }
-  mouseDelta_ = mousePosition_ - mouseBefore;
+  // The mouse's first report only says where it is: it has not moved from the window's corner.
+  mouseDelta_ = mouseWasPresent ? mousePosition_ - mouseBefore : Vector2{};
   UpdateAxes(dt);
 }
 
@@ -162,6 +164,7 @@ void Input::Reset() {
   mouseFromTouch_ = false;
   mousePresent_ = false;
   primaryFinger_ = -2;
+  held_axes_.clear();
   touches_.clear();
   text_.clear();
   pending_.clear();
@@ -341,14 +344,41 @@ void Input::UpdateAxes(float dt) {
 bool Input::KnownAxis(std::string_view name) const {
   for (const InputAxis& a : axes_)
     if (a.name == name) return true;
+  if (HeldAxis(name)) return true;
   if (log_ && warned_.insert(std::string(name)).second)
     log_->Write("Input axis " + std::string(name) + " is not set up");
   return false;
 }
 
+const float* Input::HeldAxis(std::string_view name) const {
+  for (const auto& [n, v] : held_axes_)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+void Input::HoldAxis(std::string_view name, float value) {
+  for (auto& [n, v] : held_axes_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  held_axes_.emplace_back(std::string(name), value);
+}
+
+float Input::GetAxisExceptKeys(std::string_view name) const {
+  const float* h = HeldAxis(name);
+  float best = h ? *h : 0.f;
+  for (size_t i = 0; i < axes_.size(); ++i)
+    if (axes_[i].name == name && axes_[i].kind != InputAxis::Kind::Keys &&
+        std::fabs(axisValues_[i]) > std::fabs(best))
+      best = axisValues_[i];
+  return best;
+}
+
 float Input::GetAxis(std::string_view name) const {
   if (!KnownAxis(name)) return 0.f;
-  float best = 0.f;
+  const float* h = HeldAxis(name);
+  float best = h ? *h : 0.f;
   for (size_t i = 0; i < axes_.size(); ++i)
     if (axes_[i].name == name && std::fabs(axisValues_[i]) > std::fabs(best)) best = axisValues_[i];
   return best;
@@ -356,7 +386,8 @@ float Input::GetAxis(std::string_view name) const {
 
 float Input::GetAxisRaw(std::string_view name) const {
   if (!KnownAxis(name)) return 0.f;
-  float best = 0.f;
+  const float* h = HeldAxis(name);
+  float best = h ? *h : 0.f;
   for (const InputAxis& a : axes_)
     if (a.name == name) {
       float v = RawOf(a);

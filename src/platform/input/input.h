@@ -93,6 +93,12 @@ class Input {
   // Adds an entry; replaces every entry of that name when `replace`.
   void SetAxis(InputAxis axis, bool replace = true);
   const std::vector<InputAxis>& axes() const { return axes_; }
+  // Scripts hold a named axis at a value until it is changed (the script command `axis`): it
+  // counts as one more entry of that name, so a held 0 leaves the devices in charge.
+  void HoldAxis(std::string_view name, float value);
+  // The named axis from its entries other than keys (game pads, mouse, held values): a name
+  // that is both a key button and a two-sided pad axis ("Crouch") reads its pad side here.
+  float GetAxisExceptKeys(std::string_view name) const;
 
   // A finger also drives mouse button 0 and the mouse position (the first finger down).
   bool simulateMouseWithTouches = true;
@@ -139,6 +145,8 @@ class Input {
   std::string text_;
   std::vector<InputAxis> axes_;
   std::vector<float> axisValues_;  // smoothed value of each entry of axes_
+  std::vector<std::pair<std::string, float>> held_axes_;  // HoldAxis
+  const float* HeldAxis(std::string_view name) const;
   std::vector<InputEvent> pending_;
   Log* log_ = nullptr;
   mutable std::set<std::string, std::less<>> warned_;

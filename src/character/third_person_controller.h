@@ -1,0 +1,153 @@
+#pragma once
+// The on-foot character: a physics body (rigid body and capsule) with the humanoid animator,
+// moved by camera-relative input. Walks, runs, crouches, jumps, rolls, slides down steep slopes,
+// climbs small steps, plays footsteps by surface, leans into turns and dies by health or dead
+// zones. The weapon, punch-damage and driving steps belong to the combat and driving code; their
+// hooks are here (WeaponControl, DriveControl, ...), doing nothing yet.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/math/quaternion.h"
+#include "platform/physics/physics_types.h"
+
+namespace carcity {
+
+class Animator;
+class AudioClip;
+class AudioSource;
+class Camera;
+class CamPivotController;
+class AdvancedRagdollController;
+class OrtoFootPlacement;
+class GameManagerAndUI;
+class NetworkView;
+class Rigidbody;
+class Transform;
+
+struct FootstepAudios {
+  std::string SurfaceTag;
+  std::vector<std::shared_ptr<AudioClip>> AudioClips;
+};
+
+class ThirdPersonController : public Component {
+  CARCITY_COMPONENT(ThirdPersonController)
+  CARCITY_FIELD_TABLE(ThirdPersonController)
+
+ public:
+  // References.
+  Ref<GameManagerAndUI> Game;
+  Ref<Animator> anim;
+  Ref<Rigidbody> rb;
+  Ref<Camera> MyCamera;
+  Ref<CamPivotController> MyPivotCamera;
+  Ref<AdvancedRagdollController> advancedRagdollController;
+  Ref<OrtoFootPlacement> FootPlacerIK;
+  Ref<NetworkView> tarnView;
+
+  float Speed = 3;
+  float RotationSpeed = 3;
+  float JumpForce = 2.5f;
+  bool isDeadOnline = false;
+  float AirInfluenceControll = 0.5f;
+  bool CurvedMovement = true;
+  bool BodyInclination = true;
+  bool RootMotion = false;
+  float RootMotionSpeed = 1;
+  bool RootMotionRotation = true;
+  Vector3 RootMotionDeltaPosition;
+  Ref<Transform> DirectionTransform;
+  float VelocityMultiplier = 0;
+  float VerticalY = 0, HorizontalX = 0;
+  float BodyRotation = 0;
+  Vector3 DesiredDirection;
+  Vector3 EulerRotation;
+  float LastX = 0, LastY = 0, LastVelMult = 0;
+  Quaternion DesiredCameraRotation;
+  bool RagdollWhenDie = false, SlowmotionWhenDie = false;
+  int WhatIsGround = kAllLayers;
+  float GroundCheckRadious = 0.1f, GroundCheckHeighOfsset = 0, GroundCheckSize = 1;
+  bool EnableStepCorrection = true;
+  int StepCorrectionMask = 0;
+  float FootstepHeight = 0.55f, ForwardStepOffset = 0.3f, StepHeight = 0.05f;
+  float MaxFootstepTime = 0.45f, currentFootstepTime = 0;
+  Ref<AudioSource> AudioS;
+  std::vector<FootstepAudios> FootstepAudioClips;
+  bool EnabledPunchAttacks = false;
+  float currenttimetodisable_isattacking = 0;
+  int WeaponID = -1;
+  float IsArmedWeight = 0;
+  Ref<Transform> IKPositionRightHand, IKPositionLeftHand, HumanoidSpine;
+  float WeightIK = 0;
+  int WeaponLayer = 0;
+  bool WeaponInUse = false;  // the combat code puts its weapon here; none yet
+  float Health = 100;
+  // State flags.
+  bool IsDead = false, DisableAllMove = false, CanMove = false, IsMoving = false, IsRunning = false,
+       IsCrouched = false, IsJumping = false, IsGrounded = true, IsAttacking = false,
+       IsArmed = false, IsAiming = false, ToPickupWeapon = false, IsRolling = false,
+       IsDriving = false, ToEnterVehicle = false, Shot = false, CanShoot = false,
+       IsReloading = false, WallInFront = false, InverseKinematics = true, IsSliding = false;
+  float SlidingVelocity = 0, GroundAngle = 0;
+  RaycastHit Step_Hit;
+  bool AdjustHeight = false;
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+  void OnCollisionEnter(const Collision& collision) override;
+
+  // Called by name: the root-motion handler, timers and animation events.
+  void OnAnimatorMove();
+  void _disablejump() { IsJumping = false; }
+  void _disableroll() { IsRolling = false; }
+  void nomove() { CanMove = false; }
+  void move() {
+    DisableAllMove = false;
+    CanMove = true;
+  }
+  void noik() { InverseKinematics = false; }
+  void ik() { InverseKinematics = true; }
+  void roll() {
+    IsRolling = true;
+    InverseKinematics = false;
+  }
+  void rollout() {
+    IsRolling = false;
+    CanMove = true;
+    InverseKinematics = true;
+  }
+  void DisableLocomotion();
+  void DisableLocomotionForTime(float time);
+  void EnableMove() { DisableAllMove = false; }
+  void PunchAttack();
+  void uppunch() { Blow(4, "Attacked with a punch up"); }
+  void Rpunch() { Blow(3, "Attacked with a right punch"); }
+  void Lpunch() { Blow(2, "Attacked with a left punch"); }
+
+  // True on the copy the local player owns (always, without a network view).
+  bool IsOwner() const;
+
+ private:
+  void Inputs();
+  void Rotate();
+  void FootstepsTimer();
+  void FootPlacementIKController();
+  void Movement();
+  void SlopeSlide();
+  void StepCorrect();
+  void Blow(float lunge, const char* line);
+  void ZoneTouched(const GameObject* other);
+  // Ground queries that ignore the character's own colliders.
+  bool GroundRay(Vector3 origin, Vector3 dir, float length, RaycastHit& hit) const;
+  float Dt() const;
+  float VerticalSpeed() const;
+  void Drive(Vector3 velocity);  // sets the body's velocity
+  void SetArmedLayerWeight(float w);
+};
+
+}  // namespace carcity
