@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lib/game.h"
+#include "app/lib/input_lines.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/ui/rect_transform.h"
@@ -150,15 +151,26 @@ class Session {
       Wait(ParseSeconds(w[1], "wait time"));
     } else if (cmd == "scene") {
       need(2, "scene NAME");
-      if (!game_.world().LoadScene(w[1])) throw ScriptError{"there is no scene named '" + w[1] + "'"};
+      if (!game_.world().LoadScene(w[1]))
+        throw ScriptError{"there is no scene named '" + w[1] + "'"};
       Frames(1);
     } else if (cmd == "screenshot") {
       if (w.size() < 2) throw ScriptError{"usage: screenshot FILE"};
       std::string err;
-      if (!game_.SaveScreenshot(RestAfter(line, 1), &err)) throw ScriptError{"screenshot failed: " + err};
+      if (!game_.SaveScreenshot(RestAfter(line, 1), &err))
+        throw ScriptError{"screenshot failed: " + err};
     } else if (cmd == "print") {
       need(2, "print NAME");
       out_ << w[1] << ": " << LabelText(w[1]) << "\n";
+    } else if (cmd == "active") {
+      need(2, "active NAME");
+      out_ << w[1] << ": " << (AnyObject(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
+    } else if (cmd == "input") {
+      std::string why;
+      std::vector<std::string> rest(w.begin() + 1, w.end());
+      auto e = ParseInputEvent(rest, RestAfter(line, 2), &why);
+      if (!e) throw ScriptError{why};
+      input_->Push(*e);
     } else if (cmd == "settings") {
       need(1, "settings");
       for (const SettingsEntry& e : Prefs(game_.world()).All())
@@ -187,6 +199,21 @@ class Session {
     GameObject* go = game_.world().Find(name);
     if (!go) throw ScriptError{"no active object named '" + name + "'"};
     return go;
+  }
+
+  // An object by name or path, active or not: the first active one, else the first inactive one.
+  GameObject* AnyObject(const std::string& name) {
+    if (GameObject* go = game_.world().Find(name)) return go;
+    size_t slash = name.find('/');
+    for (auto& go : game_.world().objects()) {
+      if (go->destroyed()) continue;
+      if (slash == std::string::npos) {
+        if (go->name == name) return go.get();
+      } else if (!go->transform()->parent() && go->name == name.substr(0, slash)) {
+        if (Transform* t = go->transform()->Find(name.substr(slash + 1))) return t->gameObject();
+      }
+    }
+    throw ScriptError{"no object named '" + name + "'"};
   }
 
   void Click(const std::string& name) {
@@ -224,7 +251,8 @@ class Session {
     Component* c = game_.world().FindComponentByTypeName(type);
     if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
     if (!c->methods().Has(method)) throw ScriptError{type + " has no method " + method};
-    if (!c->CallMethod(method, arg)) throw ScriptError{type + "." + method + " does not take that argument"};
+    if (!c->CallMethod(method, arg))
+      throw ScriptError{type + "." + method + " does not take that argument"};
   }
 
   std::string LabelText(const std::string& name) {

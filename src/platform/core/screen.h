@@ -11,6 +11,7 @@ struct Screen {
   bool fullScreen = false;
   int qualityLevel = 0;
   float dpi = 96.f;
+  bool mobile = false;  // the phone layout with on-screen controls (--mobile)
   // Set by the window backend; called when the game asks for another size or mode.
   std::function<void(int width, int height, bool fullScreen)> applyResolution;
   std::function<void(int level)> applyQuality;
