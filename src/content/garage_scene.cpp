@@ -5,6 +5,7 @@
 #include "content/garage_parts.h"
 #include "content/paint_panels.h"
 #include "content/presentation_panels.h"
+#include "content/race_panels.h"
 #include "content/tuning_panels.h"
 #include "content/ui_factory.h"
 #include "garage/car_selector.h"
@@ -166,6 +167,7 @@ void BuildTuningScene(World& world, Scene&) {
   BuildTuningPanels(world, parts);
   BuildPaintPanels(world, parts);
   BuildPresentationPanels(world, parts);
+  BuildRacePanels(world, parts);
 }
 
 }  // namespace carcity

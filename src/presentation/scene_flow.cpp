@@ -7,6 +7,11 @@
 namespace carcity {
 
 CARCITY_METHODS(LoadingScreen, .Add("LoadScene", &LoadingScreen::LoadScene))
+CARCITY_METHODS(SceneButton, .Add("Load", &SceneButton::Load))
+
+void SceneButton::Load() {
+  world().LoadScene(scene);
+}
 
 namespace {
 

@@ -28,6 +28,15 @@ class LoadingScreen : public Component {
   Routine Loading(std::string SceneName);
 };
 
+// A button's way to another scene: Load() loads `scene` by name.
+class SceneButton : public Component {
+  CARCITY_COMPONENT(SceneButton)
+
+ public:
+  std::string scene;
+  void Load();
+};
+
 class RestartScene : public Component {
   CARCITY_COMPONENT_NO_METHODS(RestartScene)
 
