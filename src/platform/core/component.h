@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/field_table.h"
 #include "platform/core/method_table.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -30,6 +31,20 @@ class Collider;
   static constexpr std::string_view kTypeName = #T;                                 \
   std::string_view typeName() const override { return kTypeName; }
 
+// Readable fields: put CARCITY_FIELD_TABLE(T) in the public part of a class and define the table
+// in its .cpp with CARCITY_FIELDS(T, .Add("speed", &T::speed).Add(...)).
+#define CARCITY_FIELD_TABLE(T)                                                          \
+ public:                                                                                \
+  const ::carcity::FieldTable& Fields() const override { return T::FieldsOf(); }        \
+  static const ::carcity::FieldTable& FieldsOf();
+
+#define CARCITY_FIELDS(T, ...)                                                  \
+  const ::carcity::FieldTable& T::FieldsOf() {                                  \
+    static const ::carcity::FieldTable table =                                  \
+        ::carcity::FieldTable::Builder<T>() __VA_ARGS__.Build();                \
+    return table;                                                               \
+  }
+
 // CARCITY_METHODS(CarSelector, .Add("Next", &CarSelector::Next).Add(...))
 #define CARCITY_METHODS(T, ...)                                                 \
   const ::carcity::MethodTable& T::MethodsOf() {                                \
@@ -44,6 +59,7 @@ class Component : public Object {
 
   virtual std::string_view typeName() const { return "Component"; }
   virtual const MethodTable& methods() const { return MethodTable::Empty(); }
+  virtual const FieldTable& Fields() const { return FieldTable::Empty(); }
 
   // Lifecycle, called by the World.
   virtual void Awake() {}
@@ -54,6 +70,16 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+  // Contacts, called after each physics step on the components of the collider's object and,
+  // when the collider belongs to a rigid body on another object, on that object's components.
+  // `other` and the Collision are valid during the call only.
+  virtual void OnTriggerEnter(Collider* other) {}
+  virtual void OnTriggerStay(Collider* other) {}
+  virtual void OnTriggerExit(Collider* other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionStay(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;

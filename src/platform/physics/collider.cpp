@@ -1,0 +1,49 @@
+#include "platform/physics/collider.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace carcity {
+
+CARCITY_FIELDS(Collider, .Add("isTrigger", &Collider::isTrigger)
+                             .Add("friction", &Collider::friction)
+                             .Add("bounciness", &Collider::bounciness))
+CARCITY_FIELDS(BoxCollider, .Inherit(Collider::FieldsOf())
+                                .Add("center", &BoxCollider::center)
+                                .Add("size", &BoxCollider::size))
+CARCITY_FIELDS(SphereCollider, .Inherit(Collider::FieldsOf())
+                                   .Add("center", &SphereCollider::center)
+                                   .Add("radius", &SphereCollider::radius))
+CARCITY_FIELDS(CapsuleCollider, .Inherit(Collider::FieldsOf())
+                                    .Add("center", &CapsuleCollider::center)
+                                    .Add("radius", &CapsuleCollider::radius)
+                                    .Add("height", &CapsuleCollider::height)
+                                    .Add("direction", &CapsuleCollider::direction))
+CARCITY_FIELDS(MeshCollider, .Inherit(Collider::FieldsOf()).Add("convex", &MeshCollider::convex))
+
+Collider::~Collider() {
+  if (physics_ && entry_) physics_->Remove(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  return gameObject()->GetComponentInParent<Rigidbody>();
+}
+
+void Collider::OnEnable() {
+  PhysicsWorld::Of(world()).Add(this);
+}
+
+void Collider::OnDisable() {
+  if (physics_) physics_->Remove(this);
+}
+
+void Collider::OnDestroy() {
+  OnDisable();
+}
+
+void MeshCollider::MeshChanged() {
+  ++meshStamp_;
+}
+
+}  // namespace carcity

@@ -1,0 +1,106 @@
+#pragma once
+// Inside the physics layer only: the Bullet objects behind colliders and bodies.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace carcity {
+
+inline btVector3 Bt(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vector3 Cc(const btVector3& v) {
+  return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion Bt(Quaternion q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion Cc(const btQuaternion& q) {
+  return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+          static_cast<float>(q.w())};
+}
+
+// What a Bullet collision object stands for; its user pointer.
+struct ObjectInfo {
+  Rigidbody::Entry* body = nullptr;     // a body's compound
+  Collider::Entry* collider = nullptr;  // a collider with an object of its own
+  bool moving = false;                  // dynamic, kinematic, or attached to a body
+  bool dynamic = false;
+  int layer = 0;
+};
+
+// The parameters a collider's shape was built from; a change rebuilds it.
+struct ShapeKey {
+  int kind = -1;
+  float a = 0, b = 0, c = 0, d = 0;
+  Vector3 scale;
+  uint64_t meshStamp = 0;
+  bool convex = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct MeshData {
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+
+struct Collider::Entry {
+  Ref<Collider> collider;
+  Collider* raw = nullptr;
+  uint64_t id = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<MeshData> mesh;  // triangles of a non-convex MeshCollider
+  ShapeKey key;
+  // Either a child of a body's compound...
+  Rigidbody::Entry* body = nullptr;
+  int childIndex = -1;
+  // ...or an object of its own (static colliders, triggers, triangle meshes under a body).
+  std::unique_ptr<btCollisionObject> object;
+  ObjectInfo info;
+  Rigidbody* owner = nullptr;  // the attached body when it was last bound
+  btTransform lastPose;
+  bool placed = false;
+  bool inWorld = false;
+};
+
+struct Rigidbody::Entry {
+  Ref<Rigidbody> rb;
+  Rigidbody* raw = nullptr;
+  uint64_t id = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btEmptyShape> empty;  // a body without colliders
+  ObjectInfo info;
+  std::vector<Collider::Entry*> children;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  // Mass properties last applied.
+  float mass = -1;
+  Vector3 com{1e9f, 0, 0};
+  bool kinematic = false;
+  int constraints = -1;
+  CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+  // The object's pose as the last step wrote it (anything else means scene code moved it).
+  Vector3 writtenPos;
+  Quaternion writtenRot;
+  bool written = false;
+  // For interpolation: the poses before and after the last step.
+  Vector3 prevPos, currPos;
+  Quaternion prevRot, currRot;
+  Vector3 preVelocity, preAngular, preCom;  // before the step, for impacts
+  int wheelCount = 0;
+};
+
+}  // namespace carcity

@@ -1,0 +1,147 @@
+// The wheel step: suspension and tyre forces of every WheelCollider, before the bodies move.
+//
+// Tyre forces never overshoot: for each wheel the step works out the force that would bring the
+// tyre to rolling without slip (lengthwise) and to no sideways sliding within this step, and
+// applies at most that, capped by the friction curves. That keeps stiff tyres stable at the
+// fixed step without sub-steps, and a wheel that cannot get the grip it needs slides.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics_impl.h"
+
+namespace carcity {
+namespace {
+
+constexpr float kMinSlipSpeed = 1.f;  // m/s under which slips are measured against this
+
+Vector3 BodyPointVelocity(const btRigidBody* body, Vector3 p) {
+  if (!body) return {};
+  return Cc(body->getVelocityInLocalPoint(Bt(p) - body->getCenterOfMassPosition()));
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::StepWheels(float dt) {
+  for (auto& ref : wheels) {
+    WheelCollider* w = ref.get();
+    if (!w || !w->isActiveAndEnabled()) continue;
+    Rigidbody* rb = w->attachedRigidbody();
+    Rigidbody::Entry* be = rb ? rb->entry_ : nullptr;
+    btRigidBody* body = be && be->inWorld ? be->body.get() : nullptr;
+    if (!w->sprungMassSet_)
+      w->sprungMass_ = rb ? rb->mass / std::max(be ? be->wheelCount : 1, 1) : 0.f;
+
+    Transform* t = w->transform();
+    Vector3 up = t->up();
+    Vector3 top = t->TransformPoint(w->center);
+    float r = std::max(w->radius, 0.01f);
+    float travel = std::max(w->suspensionDistance, 0.f);
+    float inertia = std::max(0.5f * w->mass * r * r, 1e-3f);
+
+    // Spin from the motor, the bearing and the brake, before the road has its say.
+    float spin = w->spin_;
+    spin += (w->motorTorque - w->wheelDampingRate * spin) * dt / inertia;
+    float brake = std::max(w->brakeTorque, 0.f) * dt / inertia;
+    spin = std::fabs(spin) <= brake ? 0.f : spin - std::copysign(brake, spin);
+
+    auto hits =
+        Ray(top, top - up * (travel + r), w->layerMask, QueryTriggerInteraction::Ignore, rb, false);
+    if (hits.empty()) {
+      w->grounded_ = false;
+      w->compression_ = 0;
+      w->compressionSpeed_ = 0;
+      w->spin_ = spin;
+      w->rotation_ = std::fmod(w->rotation_ + spin * dt * Mathf::Rad2Deg, 360.f);
+      continue;
+    }
+    const RaycastHit& hit = hits.front();
+    float compression = std::clamp(travel + r - hit.distance, 0.f, travel);
+    float compressionSpeed = w->wasGrounded_ ? (compression - w->compression_) / dt : 0.f;
+    w->compression_ = compression;
+    w->compressionSpeed_ = compressionSpeed;
+    const JointSpring& sp = w->suspensionSpring;
+    float load =
+        sp.spring * (compression + sp.targetPosition * travel) + sp.damper * compressionSpeed;
+    // Bottomed out: the tyre itself holds the body up (the ray starts inside it).
+    if (hit.distance < r) load += sp.spring * (r - hit.distance) * 4;
+    load = std::max(load, 0.f);
+
+    Vector3 n = hit.normal;
+    Vector3 steered =
+        t->rotation() * (Quaternion::AngleAxis(w->steerAngle, Vector3::up()) * Vector3::forward());
+    Vector3 fwd = Vector3::ProjectOnPlane(steered, n).normalized();
+    if (fwd.sqrMagnitude() == 0) fwd = Vector3::ProjectOnPlane(t->forward(), n).normalized();
+    Vector3 side = Vector3::Cross(n, fwd).normalized();
+    Vector3 wheelCenter = top - up * (travel - compression);
+    Vector3 contact = hit.point;
+
+    Rigidbody* ground = hit.rigidbody;
+    btRigidBody* groundBody =
+        ground && ground->entry_ && ground->entry_->inWorld && !ground->isKinematic
+            ? ground->entry_->body.get()
+            : nullptr;
+    Vector3 v = BodyPointVelocity(body, contact);
+    if (ground && ground->entry_ && ground->entry_->body)
+      v -= BodyPointVelocity(ground->entry_->body.get(), contact);
+    float vLong = Vector3::Dot(v, fwd);
+    float vLat = Vector3::Dot(v, side);
+
+    float m = std::max(w->sprungMass_, 1.f);
+    float slipSpeed = spin * r - vLong;
+    float forwardSlip = slipSpeed / std::max(std::fabs(vLong), kMinSlipSpeed);
+    float sidewaysSlip = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
+    float fwdCap = w->forwardFriction.Evaluate(forwardSlip) * w->forwardFriction.stiffness *
+                   w->forwardGrip * load;
+    float sideCap = w->sidewaysFriction.Evaluate(sidewaysSlip) * w->sidewaysFriction.stiffness *
+                    w->sidewaysGrip * load;
+    // What it takes to stop the slips within this step.
+    float fwdNeeded = slipSpeed / (r * r / inertia + 1 / m) / dt;
+    float sideNeeded = -vLat * m / dt * 0.8f;
+    float fx = std::clamp(fwdNeeded, -fwdCap, fwdCap);
+    float fy = std::clamp(sideNeeded, -sideCap, sideCap);
+    // Both directions share one patch of rubber: an ellipse of the peak grips.
+    float fxPeak =
+        w->forwardFriction.extremumValue * w->forwardFriction.stiffness * w->forwardGrip * load;
+    float fyPeak =
+        w->sidewaysFriction.extremumValue * w->sidewaysFriction.stiffness * w->sidewaysGrip * load;
+    if (fxPeak > 0 && fyPeak > 0) {
+      float e = (fx / fxPeak) * (fx / fxPeak) + (fy / fyPeak) * (fy / fyPeak);
+      if (e > 1) {
+        float k = 1 / std::sqrt(e);
+        fx *= k;
+        fy *= k;
+      }
+    }
+    spin -= fx * r * dt / inertia;
+    w->spin_ = spin;
+    w->rotation_ = std::fmod(w->rotation_ + spin * dt * Mathf::Rad2Deg, 360.f);
+
+    w->grounded_ = true;
+    w->hit_.point = contact;
+    w->hit_.normal = n;
+    w->hit_.forwardDir = fwd;
+    w->hit_.sidewaysDir = side;
+    w->hit_.force = load;
+    w->hit_.forwardSlip = forwardSlip;
+    w->hit_.sidewaysSlip = sidewaysSlip;
+    w->hit_.collider = hit.collider;
+
+    if (!body || rb->isKinematic) continue;
+    Vector3 tyre = fwd * fx + side * fy;
+    Vector3 tyreAt = wheelCenter - up * std::min(w->forceAppPointDistance, r);
+    Vector3 suspension = up * load;
+    rb->AddForceAtPosition(suspension, wheelCenter);
+    rb->AddForceAtPosition(tyre, tyreAt);
+    if (groundBody) {
+      groundBody->applyForce(Bt(-(suspension + tyre)),
+                             Bt(contact) - groundBody->getCenterOfMassPosition());
+      groundBody->activate(true);
+    }
+  }
+  for (auto& ref : wheels)
+    if (WheelCollider* w = ref.get()) w->wasGrounded_ = w->grounded_;
+}
+
+}  // namespace carcity
