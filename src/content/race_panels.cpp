@@ -19,7 +19,6 @@ namespace {
 
 using A = ui::Anchor;
 
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.94f};
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
 
 // A cheap copy of the layout for its picture: coarse samples, no ground grid.
