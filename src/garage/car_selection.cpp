@@ -8,6 +8,8 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(CarSelection, .Add("currentCar", &CarSelection::currentCar))
+
 CARCITY_METHODS(CarSelection, .Add("ChangeCar", &CarSelection::ChangeCar)
                                   .Add("BuyCar", &CarSelection::BuyCar)
                                   .Add("SelectCar", &CarSelection::SelectCar))

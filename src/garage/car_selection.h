@@ -17,6 +17,7 @@ class Text;
 
 class CarSelection : public Component {
   CARCITY_COMPONENT(CarSelection)
+  CARCITY_FIELD_TABLE(CarSelection)
 
  public:
   Ref<Button> previousButton, nextButton, play, buy;

@@ -7,6 +7,9 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(CarSpawner, .Add("ObjToSpawn", &CarSpawner::ObjToSpawn)
+                               .Add("IsGamePaused", &CarSpawner::IsGamePaused))
+
 CARCITY_METHODS(CarSpawner,
                 .Add("Back", &CarSpawner::Back).Add("PauseTheGame", &CarSpawner::PauseTheGame))
 

@@ -14,6 +14,7 @@ namespace carcity {
 
 class CarSpawner : public Component {
   CARCITY_COMPONENT(CarSpawner)
+  CARCITY_FIELD_TABLE(CarSpawner)
 
  public:
   int ObjToSpawn = 0;

@@ -11,6 +11,17 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(RaceMode, .Add("TrackNumber", &RaceMode::TrackNumber)
+                             .Add("TimeLeft", &RaceMode::TimeLeft)
+                             .Add("Score", &RaceMode::Score)
+                             .Add("Laps", &RaceMode::Laps)
+                             .Add("NextCheckpoint", &RaceMode::NextCheckpoint)
+                             .Add("Finished", &RaceMode::Finished)
+                             .Add("Prize", &RaceMode::Prize)
+                             .Add("NewBest", &RaceMode::NewBest)
+                             .Add("DriftAngle", &RaceMode::DriftAngle)
+                             .Add("SpeedKmh", &RaceMode::SpeedKmh))
+
 CARCITY_METHODS(RaceMode, .Add("Finish", &RaceMode::Finish).Add("Restart", &RaceMode::Restart))
 
 void RaceMode::Start() {

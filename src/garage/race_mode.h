@@ -20,6 +20,7 @@ enum class RaceKind { Laps, Drift };
 
 class RaceMode : public Component {
   CARCITY_COMPONENT(RaceMode)
+  CARCITY_FIELD_TABLE(RaceMode)
 
  public:
   int TrackNumber = 0;

@@ -10,6 +10,11 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(RaceSelection, .Add("TrackSelected", &RaceSelection::TrackSelected)
+                                  .Add("TotalTrack", &RaceSelection::TotalTrack)
+                                  .Add("Money", &RaceSelection::Money)
+                                  .Add("ShowLoadingScreen", &RaceSelection::ShowLoadingScreen))
+
 CARCITY_METHODS(RaceSelection, .Add("Previous", &RaceSelection::Previous)
                                    .Add("Next", &RaceSelection::Next)
                                    .Add("BuyFunc", &RaceSelection::BuyFunc)

@@ -28,6 +28,7 @@ struct Tracks {
 
 class RaceSelection : public Component {
   CARCITY_COMPONENT(RaceSelection)
+  CARCITY_FIELD_TABLE(RaceSelection)
 
  public:
   std::vector<Tracks> track;

@@ -10,6 +10,10 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(LoadNeon, .Add("CarNumber", &LoadNeon::CarNumber)
+                             .Add("PulseSpeed", &LoadNeon::PulseSpeed)
+                             .Add("Nintensity", &LoadNeon::Nintensity))
+
 void LoadNeon::Start() {
   SettingsStore& prefs = Prefs(world());
   PulseSpeed = prefs.GetFloat(keys::CarKey(CarNumber, keys::PulseSpeed), 0);

@@ -12,6 +12,7 @@ class Material;
 
 class LoadNeon : public Component {
   CARCITY_COMPONENT_NO_METHODS(LoadNeon)
+  CARCITY_FIELD_TABLE(LoadNeon)
 
  public:
   Ref<GameObject> Neon;  // carries the projector

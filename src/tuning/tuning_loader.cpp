@@ -7,6 +7,17 @@
 
 namespace carcity {
 
+CARCITY_FIELDS(TuningLoader, .Add("CarNumber", &TuningLoader::CarNumber)
+                                 .Add("FrontBumperSelected", &TuningLoader::FrontBumperSelected)
+                                 .Add("RearBumperSelected", &TuningLoader::RearBumperSelected)
+                                 .Add("SideSkirtSelected", &TuningLoader::SideSkirtSelected)
+                                 .Add("HoodSelected", &TuningLoader::HoodSelected)
+                                 .Add("RoofSelected", &TuningLoader::RoofSelected)
+                                 .Add("SpoilerSelected", &TuningLoader::SpoilerSelected)
+                                 .Add("WheelSelected", &TuningLoader::WheelSelected)
+                                 .Add("PlateTextLoaded", &TuningLoader::PlateTextLoaded)
+                                 .Add("LoadPlate", &TuningLoader::LoadPlate))
+
 void TuningLoader::Start() {
   SettingsStore& prefs = Prefs(world());
   int* fields[7] = {&FrontBumperSelected, &RearBumperSelected, &SideSkirtSelected, &HoodSelected,

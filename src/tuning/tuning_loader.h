@@ -12,6 +12,7 @@ class TextMesh;
 
 class TuningLoader : public Component {
   CARCITY_COMPONENT_NO_METHODS(TuningLoader)
+  CARCITY_FIELD_TABLE(TuningLoader)
 
  public:
   int CarNumber = 0;

@@ -148,3 +148,36 @@ TEST_F(RecordTest, ActiveTellsTheStateOfShownAndHiddenObjects) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+TEST_F(RecordTest, GetPrintsAReadableFieldOfTheFirstActiveComponent) {
+  ASSERT_EQ(Run("e",
+                "get RaceSelection.TrackSelected\nclick TracksMenuButton\nclick TrackNextButton\n"
+                "get RaceSelection.TrackSelected\nget RaceSelection.Money\nget "
+                "RaceSelection.ShowLoadingScreen\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(
+      out.str(),
+      "RaceSelection.TrackSelected: 0\nRaceSelection.TrackSelected: 1\nRaceSelection.Money: 50000\n"
+      "RaceSelection.ShowLoadingScreen: true\n");
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"get RaceSelection.Nope", "script line 1: RaceSelection has no readable field Nope\n"},
+      {"get Nobody.speed", "script line 1: no active Nobody in the loaded scenes\n"},
+      {"get RaceSelection", "script line 1: usage: get Type.field\n"},
+      {"get .x", "script line 1: usage: get Type.field\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run("e", std::string(c.line) + "\n"), 2) << c.line;
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace carcity

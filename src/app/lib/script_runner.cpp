@@ -10,6 +10,7 @@
 
 #include "app/lib/game.h"
 #include "app/lib/input_lines.h"
+#include "platform/core/field_table.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/ui/rect_transform.h"
@@ -162,6 +163,9 @@ class Session {
     } else if (cmd == "print") {
       need(2, "print NAME");
       out_ << w[1] << ": " << LabelText(w[1]) << "\n";
+    } else if (cmd == "get") {
+      need(2, "get Type.field");
+      Get(w[1]);
     } else if (cmd == "active") {
       need(2, "active NAME");
       out_ << w[1] << ": " << (AnyObject(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
@@ -253,6 +257,18 @@ class Session {
     if (!c->methods().Has(method)) throw ScriptError{type + " has no method " + method};
     if (!c->CallMethod(method, arg))
       throw ScriptError{type + "." + method + " does not take that argument"};
+  }
+
+  void Get(const std::string& target) {
+    size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+      throw ScriptError{"usage: get Type.field"};
+    std::string type = target.substr(0, dot), field = target.substr(dot + 1);
+    Component* c = game_.world().FindComponentByTypeName(type);
+    if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
+    auto v = c->Fields().Get(*c, field);
+    if (!v) throw ScriptError{type + " has no readable field " + field};
+    out_ << target << ": " << FormatField(*v) << "\n";
   }
 
   std::string LabelText(const std::string& name) {
