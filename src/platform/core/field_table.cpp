@@ -36,7 +36,7 @@ std::string FormatField(const FieldValue& v) {
     std::string operator()(Vector3 p) const { return Vec({p.x, p.y, p.z}); }
     std::string operator()(const Quaternion& q) const {
       Vector3 e = q.eulerAngles();
-      return Vec({e.x, e.y, e.z});
+      return Vec({e.x + 0.f, e.y + 0.f, e.z + 0.f});  // angles print -0 as 0
     }
   };
   return std::visit(Print{}, v);

@@ -360,14 +360,8 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
                                      k & RigidbodyConstraints::FreezeRotationZ ? 0 : 1));
     b->constraints = k;
   }
-  if (rb->collisionDetectionMode == CollisionDetectionMode::Continuous && b->compound &&
-      b->compound->getNumChildShapes() > 0) {
-    float r = SmallestHalfExtent(*b->compound);
-    body->setCcdMotionThreshold(r * 0.5f);
-    body->setCcdSweptSphereRadius(r * 0.8f);
-  } else {
-    body->setCcdMotionThreshold(0);
-  }
+  // Bullet's own swept tests skip compound shapes; SweepFastBodies does ours after the step.
+  body->setCcdMotionThreshold(0);
 
   if (query) {
     // Between steps only the pose of a body that scene code moved changes.
@@ -393,9 +387,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     pos = rb->movePosition_;
     rot = rb->moveRotation_;
     rb->hasMoveTarget_ = false;
-    if (!rb->isKinematic) {
-      t->SetPositionAndRotation(pos, rot);
-    }
+    t->SetPositionAndRotation(pos, rot);
   }
   bool moved = !b->written || !SamePose(pos, rot, b->writtenPos, b->writtenRot);
   if (rb->isKinematic) {
@@ -432,8 +424,8 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     btVector3 dw =
         Bt(rb->angularVelocityChange_) + body->getInvInertiaTensorWorld() * Bt(rb->angularImpulse_);
     w += dw;
-    body->setLinearVelocity(v);
-    body->setAngularVelocity(w);
+    body->setLinearVelocity(v * body->getLinearFactor());
+    body->setAngularVelocity(w * body->getAngularFactor());
     btVector3 force = Bt(rb->force_ + rb->acceleration_ * rb->mass);
     btVector3 torque = Bt(rb->torque_);
     btVector3 alpha = Bt(rb->angularAcceleration_);
@@ -507,6 +499,67 @@ void PhysicsWorld::Impl::Interpolate(float alpha) {
   }
 }
 
+// ---- continuous collision
+
+namespace {
+
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+  SweepFilter(const btVector3& a, const btVector3& b, const btCollisionObject* me, const int* m,
+              int layer)
+      : ClosestConvexResultCallback(a, b), me(me), matrix(m), layer(layer) {}
+  const btCollisionObject* me;
+  const int* matrix;
+  int layer;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    ObjectInfo* info = InfoOf(o);
+    if (o == me || !info || !o->hasContactResponse()) return false;
+    ObjectInfo* mine = InfoOf(me);
+    if (info->collider && mine && mine->body && info->collider->owner == mine->body->raw)
+      return false;
+    return ((matrix[layer] >> info->layer) & 1) != 0;
+  }
+};
+
+}  // namespace
+
+// A body marked continuous that moved further in one step than its own size is swept as a ball
+// from where it was to where it went; at the first thing in the way it is put back just short of
+// it and loses the speed it had into that surface (keeping a bounce from its bounciness).
+void PhysicsWorld::Impl::SweepFastBodies() {
+  for (auto& up : bodies) {
+    Rigidbody::Entry* b = up.get();
+    Rigidbody* rb = b->raw;
+    if (!b->inWorld || rb->isKinematic ||
+        rb->collisionDetectionMode != CollisionDetectionMode::Continuous || !b->compound ||
+        b->compound->getNumChildShapes() == 0)
+      continue;
+    btRigidBody* body = b->body.get();
+    btVector3 from = Bt(b->preCom);
+    btVector3 to = body->getWorldTransform().getOrigin();
+    float radius = std::max(SmallestHalfExtent(*b->compound), 0.01f);
+    if ((to - from).length() < radius) continue;
+    btSphereShape ball(radius * 0.9f);
+    SweepFilter cb(from, to, body, filter.matrix, b->info.layer);
+    dynamics.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                             btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) continue;
+    btVector3 n = cb.m_hitNormalWorld.normalized();
+    btScalar back = radius * 0.1f / std::max<btScalar>((to - from).length(), 1e-6);
+    btScalar f = std::max<btScalar>(cb.m_closestHitFraction - back, 0);
+    btTransform t = body->getWorldTransform();
+    t.setOrigin(from.lerp(to, f));
+    body->setWorldTransform(t);
+    body->setInterpolationWorldTransform(t);
+    btVector3 v = body->getLinearVelocity();
+    btScalar into = v.dot(n);
+    if (into < 0) {
+      float bounce = b->children.empty() ? 0.f : b->children.front()->raw->bounciness;
+      body->setLinearVelocity(v - n * into * (1 + bounce));
+    }
+  }
+}
+
 // ---- the step
 
 void PhysicsWorld::Impl::PrepareQueries() {
@@ -537,6 +590,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     rb->force_ = rb->torque_ = rb->acceleration_ = Vector3{};
   }
   dynamics.stepSimulation(dt, 0, dt);
+  SweepFastBodies();
   WriteBack();
   Contacts();
 }

@@ -74,6 +74,7 @@ struct PhysicsWorld::Impl {
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
   void StepWheels(float dt);
+  void SweepFastBodies();
   void WriteBack();
   void Contacts();
   void Deliver(const std::vector<std::pair<int, PairRecord>>& events);

@@ -1,5 +1,6 @@
 // Ray casts, sphere casts and overlap tests against the colliders in the physics world.
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +196,7 @@ std::vector<RaycastHit> PhysicsWorld::Impl::Ray(Vector3 from, Vector3 to, int la
   cb.triggers = triggers;
   cb.ignore = ignore;
   cb.all = all;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   if ((to - from).sqrMagnitude() <= 0) return {};
   dynamics.rayTest(cb.from, cb.to, cb);
   if (all)

@@ -76,19 +76,33 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
     Vector3 side = Vector3::Cross(n, fwd).normalized();
     Vector3 wheelCenter = top - up * (travel - compression);
     Vector3 contact = hit.point;
+    Vector3 tyreAt = wheelCenter - up * std::min(w->forceAppPointDistance, r);
 
     Rigidbody* ground = hit.rigidbody;
     btRigidBody* groundBody =
         ground && ground->entry_ && ground->entry_->inWorld && !ground->isKinematic
             ? ground->entry_->body.get()
             : nullptr;
-    Vector3 v = BodyPointVelocity(body, contact);
+    Vector3 v = BodyPointVelocity(body, tyreAt);
     if (ground && ground->entry_ && ground->entry_->body)
       v -= BodyPointVelocity(ground->entry_->body.get(), contact);
     float vLong = Vector3::Dot(v, fwd);
     float vLat = Vector3::Dot(v, side);
 
-    float m = std::max(w->sprungMass_, 1.f);
+    float mLong = std::max(w->sprungMass_, 1.f), mLat = mLong;
+    if (body && !rb->isKinematic) {
+      // The mass the tyre pushes against at its patch, turning the body as well as moving it,
+      // with every wheel of the body pushing the same way at once (the worst case).
+      int n = std::max(be->wheelCount, 1);
+      btVector3 arm = Bt(tyreAt) - body->getCenterOfMassPosition();
+      auto effective = [&](Vector3 dir) {
+        btVector3 ad = arm.cross(Bt(dir));
+        btScalar k = body->getInvMass() + ad.dot(body->getInvInertiaTensorWorld() * ad);
+        return k > 0 ? static_cast<float>(1 / (k * n)) : mLong;
+      };
+      mLong = effective(fwd);
+      mLat = effective(side);
+    }
     float slipSpeed = spin * r - vLong;
     float forwardSlip = slipSpeed / std::max(std::fabs(vLong), kMinSlipSpeed);
     float sidewaysSlip = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
@@ -97,8 +111,8 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
     float sideCap = w->sidewaysFriction.Evaluate(sidewaysSlip) * w->sidewaysFriction.stiffness *
                     w->sidewaysGrip * load;
     // What it takes to stop the slips within this step.
-    float fwdNeeded = slipSpeed / (r * r / inertia + 1 / m) / dt;
-    float sideNeeded = -vLat * m / dt * 0.8f;
+    float fwdNeeded = slipSpeed / (r * r / inertia + 1 / mLong) / dt;
+    float sideNeeded = -vLat * mLat / dt;
     float fx = std::clamp(fwdNeeded, -fwdCap, fwdCap);
     float fy = std::clamp(sideNeeded, -sideCap, sideCap);
     // Both directions share one patch of rubber: an ellipse of the peak grips.
@@ -130,7 +144,6 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
 
     if (!body || rb->isKinematic) continue;
     Vector3 tyre = fwd * fx + side * fy;
-    Vector3 tyreAt = wheelCenter - up * std::min(w->forceAppPointDistance, r);
     Vector3 suspension = up * load;
     rb->AddForceAtPosition(suspension, wheelCenter);
     rb->AddForceAtPosition(tyre, tyreAt);

@@ -13,3 +13,107 @@ TEST_F(PhysicsTest, BoxFallsOntoGroundAndRests) {
 
 }  // namespace
 }  // namespace carcity::test
+
+namespace carcity::test {
+namespace {
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+  // Weightless 2 kg balls far apart; each gets one kind of push for one step of 0.02 s.
+  struct Case {
+    ForceMode mode;
+    float expected;  // m/s after the step for a push of 10 along x
+  };
+  for (Case c :
+       {Case{ForceMode::Force, 10 / 2.f * 0.02f}, Case{ForceMode::Acceleration, 10 * 0.02f},
+        Case{ForceMode::Impulse, 10 / 2.f}, Case{ForceMode::VelocityChange, 10.f}}) {
+    World w;
+    GameObject* go = w.CreateGameObject("ball");
+    go->AddComponent<SphereCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->mass = 2;
+    rb->useGravity = false;
+    w.Frame(0.02f);
+    rb->AddForce({10, 0, 0}, c.mode);
+    w.Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+    // Forces last one step only.
+    w.Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+  }
+}
+
+TEST_F(PhysicsTest, ForceAtAPointSpinsTheBody) {
+  GameObject* go = Box("plank", {0, 0, 0}, {4, 0.2f, 0.2f}, 1);
+  auto* rb = go->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  Steps(1);
+  rb->AddForceAtPosition({0, 0, 1}, {2, 0, 0}, ForceMode::Impulse);  // push one end forwards
+  Steps(1);
+  EXPECT_NEAR(rb->velocity().z, 1.f, 1e-3f);
+  EXPECT_GT(std::fabs(rb->angularVelocity().y), 0.5f);
+  EXPECT_NEAR(rb->angularVelocity().x, 0, 1e-4f);
+  // The point velocity at the pushed end exceeds the centre's.
+  EXPECT_GT(rb->GetPointVelocity(go->transform()->TransformPoint({2, 0, 0})).z, 1.5f);
+}
+
+TEST_F(PhysicsTest, DragSlowsAndConstraintsFreeze) {
+  GameObject* go = Ball("puck", {0, 0, 0}, 0.5f, 1);
+  auto* rb = go->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->drag = 1;
+  rb->SetVelocity({10, 0, 0});
+  Seconds(1);
+  EXPECT_NEAR(rb->velocity().x, 10 * std::exp(-1.f), 0.1f);
+  // Frozen along y and in rotation: an upward shove and a twist do nothing.
+  rb->drag = 0;
+  rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+  rb->AddForce({0, 50, 0}, ForceMode::VelocityChange);
+  rb->AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+  Steps(5);
+  EXPECT_NEAR(go->transform()->position().y, 0.f, 1e-4f);
+  EXPECT_NEAR(rb->angularVelocity().magnitude(), 0.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
+  GameObject* pusher = Box("pusher", {0, 0.5f, 0}, {1, 1, 4}, 1);
+  auto* prb = pusher->GetComponent<Rigidbody>();
+  prb->isKinematic = true;
+  Ground();
+  GameObject* crate = Box("crate", {1.6f, 0.5f, 0}, {1, 1, 1}, 1);
+  Steps(5);
+  for (int i = 0; i < 50; ++i) {
+    prb->MovePosition(pusher->transform()->position() + Vector3{0.05f, 0, 0});
+    Steps(1);
+  }
+  // Gravity does not pull it; it went where it was moved; the crate was pushed ahead of it.
+  ExpectNear(pusher->transform()->position(), {2.5f, 0.5f, 0}, 1e-3f);
+  EXPECT_GT(crate->transform()->position().x, 3.f);
+}
+
+TEST_F(PhysicsTest, TeleportingABodyMovesIt) {
+  Ground();
+  GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+  Steps(10);
+  crate->transform()->SetPosition({20, 0.5f, 0});
+  Steps(10);
+  ExpectNear(crate->transform()->position(), {20, 0.5f, 0}, 0.02f);
+}
+
+TEST_F(PhysicsTest, InterpolationPlacesTheBodyBetweenSteps) {
+  GameObject* go = Ball("ball", {0, 0, 0}, 0.5f, 1);
+  auto* rb = go->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
+  world.Frame(0.02f);
+  rb->SetVelocity({10, 0, 0});
+  world.Frame(0.02f);  // one step: the body is at 0.2
+  world.Frame(0.01f);  // half a step later, no step ran: drawn half way back
+  EXPECT_NEAR(go->transform()->position().x, 0.1f, 1e-3f);
+  world.Frame(0.01f);  // the next step (to 0.4) with no time left over: drawn at the step before
+  EXPECT_NEAR(go->transform()->position().x, 0.2f, 1e-3f);
+  world.Frame(0.01f);
+  EXPECT_NEAR(go->transform()->position().x, 0.3f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace carcity::test

@@ -1,0 +1,192 @@
+#include "physics_fixture.h"
+#include "platform/core/tags_layers.h"
+
+namespace carcity::test {
+namespace {
+
+// A 2x2 quad in the object's XZ plane facing up, with UVs running 0..1 across it.
+std::shared_ptr<Mesh> UvQuad() {
+  auto m = std::make_shared<Mesh>();
+  m->positions = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+  m->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  m->indices = {0, 1, 2, 0, 2, 3};
+  return m;
+}
+
+TEST_F(PhysicsTest, RaycastReportsPointNormalDistanceAndCollider) {
+  GameObject* wall = Box("wall", {0, 0, 10}, {4, 4, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.transform, wall->transform());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  ExpectNear(hit.point, {0, 0, 9.5f});
+  ExpectNear(hit.normal, {0, 0, -1});
+  EXPECT_EQ(hit.triangleIndex, -1);
+  // Too short, pointing away, or a zero direction: no hit.
+  EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit, 9.f));
+  EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, {0, 0, -1}, hit));
+  EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 0}, hit));
+  // The direction need not be normalised.
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 7}, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RaycastOnMeshGivesTriangleBarycentricAndTextureCoord) {
+  GameObject* go = world.CreateGameObject("decal surface");
+  go->transform()->SetPosition({5, 1, 0});
+  go->transform()->SetLocalScale({2, 1, 2});  // the quad spans x 3..7, z -2..2
+  go->AddComponent<MeshCollider>()->sharedMesh = UvQuad();
+
+  struct Case {
+    Vector3 at;
+    Vector2 uv;
+  };
+  for (Case c : {Case{{5, 0, 0}, {0.5f, 0.5f}}, Case{{3.5f, 0, 1}, {0.125f, 0.75f}},
+                 Case{{6.8f, 0, -1.6f}, {0.95f, 0.1f}}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world, c.at + Vector3{0, 5, 0}, {0, -1, 0}, hit))
+        << c.at.x << "," << c.at.z;
+    EXPECT_NEAR(hit.distance, 4.f, 1e-3f);
+    ExpectNear(hit.normal, {0, 1, 0});
+    EXPECT_NEAR(hit.textureCoord.x, c.uv.x, 1e-3f);
+    EXPECT_NEAR(hit.textureCoord.y, c.uv.y, 1e-3f);
+    ASSERT_GE(hit.triangleIndex, 0);
+    ASSERT_LT(hit.triangleIndex, 2);
+    Vector3 b = hit.barycentricCoordinate;
+    EXPECT_NEAR(b.x + b.y + b.z, 1.f, 1e-4f);
+    EXPECT_GE(std::min({b.x, b.y, b.z}), -1e-4f);
+  }
+  // (3.5, 1) lies in the first triangle (0, 1, 2), (6.8, -1.6) in the second (0, 2, 3).
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {3.5f, 5, 1}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  ASSERT_TRUE(Physics::Raycast(world, {6.8f, 5, -1.6f}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.triangleIndex, 1);
+  // Outside the scaled quad.
+  EXPECT_FALSE(Physics::Raycast(world, {7.5f, 5, 0}, {0, -1, 0}, hit));
+}
+
+TEST_F(PhysicsTest, MeshWithoutUvsGivesZeroTextureCoord) {
+  auto mesh = UvQuad();
+  mesh->uvs.clear();
+  world.CreateGameObject("floor")->AddComponent<MeshCollider>()->sharedMesh = mesh;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0.5f, 3, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.textureCoord.x, 0.f);
+  EXPECT_EQ(hit.textureCoord.y, 0.f);
+  EXPECT_GE(hit.triangleIndex, 0);
+}
+
+TEST_F(PhysicsTest, LinecastFindsWhatIsBetweenTwoPoints) {
+  GameObject* pillar = Box("pillar", {0, 0, 5}, {1, 10, 1});
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Linecast(world, {0, 0, 0}, {0, 0, 10}, hit));
+  EXPECT_EQ(hit.collider, pillar->GetComponent<Collider>());
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Linecast(world, {0, 0, 0}, {0, 0, 4}));   // stops short
+  EXPECT_FALSE(Physics::Linecast(world, {3, 0, 0}, {3, 0, 10}));  // passes beside
+  EXPECT_FALSE(Physics::Linecast(world, {0, 0, 0}, {0, 0, 0}));   // no length
+}
+
+TEST_F(PhysicsTest, LayerMasksFilterRaycastsAndOverlaps) {
+  GameObject* near = Box("near wall", {0, 0, 5}, {4, 4, 1});
+  near->layer = layers::Walls;
+  GameObject* far = Box("far wall", {0, 0, 10}, {4, 4, 1});
+  far->layer = layers::Terrain;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, near->transform());
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit, Physics::kInfinity,
+                               LayerMask::GetMask("Terrain")));
+  EXPECT_EQ(hit.transform, far->transform());
+  EXPECT_FALSE(Physics::Raycast(world, {}, {0, 0, 1}, hit, Physics::kInfinity,
+                                LayerMask::GetMask("Weapon")));
+  // "Ignore Raycast" is skipped by default but can be asked for.
+  near->layer = layers::IgnoreRaycast;
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, far->transform());
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit, 100, 1 << layers::IgnoreRaycast));
+  EXPECT_EQ(hit.transform, near->transform());
+
+  // A box around both walls finds both, a mask keeps one, a box between them neither.
+  auto all = Physics::OverlapBox(world, {0, 0, 7.5f}, {1, 1, 3});
+  EXPECT_EQ(all.size(), 2u);
+  auto terrain = Physics::OverlapBox(world, {0, 0, 7.5f}, {1, 1, 3}, Quaternion::identity(),
+                                     LayerMask::GetMask("Terrain"));
+  ASSERT_EQ(terrain.size(), 1u);
+  EXPECT_EQ(terrain[0]->gameObject(), far);
+  EXPECT_TRUE(Physics::OverlapBox(world, {0, 0, 7.5f}, {1, 1, 1}).empty());
+  // Turned 90 degrees about y, a box long in x reaches along z.
+  EXPECT_EQ(
+      Physics::OverlapBox(world, {0, 0, 7.5f}, {3, 1, 0.5f}, Quaternion::Euler(0, 90, 0)).size(),
+      2u);
+}
+
+TEST_F(PhysicsTest, TriggersCanBeSkippedByQueries) {
+  GameObject* zone = Box("zone", {0, 0, 5}, {4, 4, 1});
+  zone->GetComponent<Collider>()->isTrigger = true;
+  Box("wall", {0, 0, 10}, {4, 4, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, zone->transform());
+  auto& physics = PhysicsWorld::Of(world);
+  ASSERT_TRUE(
+      physics.Raycast({}, {0, 0, 1}, hit, 100, kAllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.transform->gameObject()->name, "wall");
+  EXPECT_EQ(
+      physics.RaycastAll({}, {0, 0, 1}, 100, kAllLayers, QueryTriggerInteraction::Collide).size(),
+      2u);
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirTransformAndLeaveWhenDisabledOrDestroyed) {
+  GameObject* parent = world.CreateGameObject("rig");
+  GameObject* crate = Box("crate", {0, 0, 5}, {1, 1, 1}, 0, parent->transform());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  // Scaling the parent scales the box (its centre moves too).
+  parent->transform()->SetLocalScale({1, 1, 2});
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 9.f, 1e-3f);
+  // Moving it moves the shape.
+  parent->transform()->SetPosition({3, 0, 0});
+  EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  ASSERT_TRUE(Physics::Raycast(world, {3, 0, 0}, {0, 0, 1}, hit));
+  // Deactivated, disabled or destroyed: gone.
+  crate->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast(world, {3, 0, 0}, {0, 0, 1}, hit));
+  crate->SetActive(true);
+  EXPECT_TRUE(Physics::Raycast(world, {3, 0, 0}, {0, 0, 1}, hit));
+  crate->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(world, {3, 0, 0}, {0, 0, 1}, hit));
+  crate->GetComponent<Collider>()->SetEnabled(true);
+  world.Destroy(crate);
+  Steps(1);
+  EXPECT_FALSE(Physics::Raycast(world, {3, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(PhysicsWorld::Of(world).colliderCount(), 0);
+}
+
+TEST_F(PhysicsTest, SphereAndCapsuleShapes) {
+  Ball("ball", {0, 0, 10}, 2);
+  GameObject* pole = world.CreateGameObject("pole");
+  pole->transform()->SetPosition({10, 0, 0});
+  auto* cap = pole->AddComponent<CapsuleCollider>();
+  cap->radius = 0.5f;
+  cap->height = 6;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 8.f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast(world, {10, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.distance, 7.f, 1e-3f);  // the top of the capsule at y = 3
+  cap->direction = 0;                     // lying along x: its end at x = 7
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 7.f, 1e-3f);
+  RaycastHit sweep;
+  ASSERT_TRUE(Physics::SphereCast(world, {0, 0, 0}, 1, {0, 0, 1}, sweep));
+  EXPECT_NEAR(sweep.distance, 7.f, 1e-2f);  // the surfaces meet 7 m on
+}
+
+}  // namespace
+}  // namespace carcity::test
