@@ -44,6 +44,7 @@ TEST(LoadingScreen, ShowsItsPanelAndFillsTheBarWithTheLoadsProgress) {
   ASSERT_TRUE(screen->CallMethod("LoadScene", std::string("Track")));  // as the track list calls it
   EXPECT_TRUE(panel->activeSelf());
   ASSERT_TRUE(screen->async);
+  std::shared_ptr<AsyncOperation> op = screen->async;  // the screen goes with its scene
   std::vector<float> fills;
   while (f.world.activeScene()->name() != "Track") {
     f.Frame();
@@ -53,7 +54,7 @@ TEST(LoadingScreen, ShowsItsPanelAndFillsTheBarWithTheLoadsProgress) {
   ASSERT_FALSE(fills.empty());
   for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
   EXPECT_GT(fills.back(), 0.f);
-  EXPECT_TRUE(screen->async->isDone);
+  EXPECT_TRUE(op->isDone);
   EXPECT_EQ(f.builds, 1);
 }
 
