@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/physics_raycast.h"
 #include "platform/physics/physics_shapes.h"
 #include "platform/render/mesh.h"
 
@@ -78,43 +79,75 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool all;
   std::vector<RaycastHit> hits;
 
+  // A hit at `fraction` on collider `e`; false when it does not count (filtered or farther).
+  bool Offer(Collider::Entry* e, btScalar fraction, const btVector3& normalWorld, int triangle,
+             bool ownObject) {
+    if (!Passes(e, layerMask, triggers, ignore)) return false;
+    if (!all && fraction >= m_closestHitFraction) return false;
+    RaycastHit hit;
+    float f = static_cast<float>(fraction);
+    hit.point = Cc(from.lerp(to, f));
+    hit.normal = Cc(normalWorld).normalized();
+    hit.distance = static_cast<float>((to - from).length()) * f;
+    Fill(hit, e);
+    if (ownObject) MeshDetails(*e, triangle, hit);
+    if (all) {
+      hits.push_back(hit);
+    } else {
+      hits.assign(1, hit);
+      m_closestHitFraction = fraction;
+    }
+    return true;
+  }
+
+  // Boxes, spheres and capsules are tested here exactly (and kept from Bullet's iterative test);
+  // meshes go on to Bullet.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     ObjectInfo* info = InfoOf(o);
     if (!info) return false;
     if (ignore && info->body && info->body->raw == ignore) return false;
     if (ignore && info->collider && info->collider->owner == ignore) return false;
+    auto* self = const_cast<RayCallback*>(this);
+    btScalar f;
+    btVector3 n;
+    if (info->body) {
+      btCompoundShape* comp = info->body->compound.get();
+      if (!comp) return false;
+      const btTransform& world = o->getWorldTransform();
+      for (Collider::Entry* c : info->body->children) {
+        if (c->childIndex < 0 || !c->shape || c->childIndex >= comp->getNumChildShapes()) continue;
+        btTransform pose = world * comp->getChildTransform(c->childIndex);
+        if (IsPrimitive(*c->shape)) {
+          if (RayPrimitive(*c->shape, pose, from, to, f, n)) self->Offer(c, f, n, -1, false);
+          continue;
+        }
+        btCollisionWorld::ClosestRayResultCallback sub(from, to);
+        sub.m_flags = m_flags;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), o,
+                                        c->shape.get(), pose, sub);
+        if (sub.hasHit()) self->Offer(c, sub.m_closestHitFraction, sub.m_hitNormalWorld, -1, false);
+      }
+      return false;
+    }
+    if (info->collider && info->collider->shape && IsPrimitive(*info->collider->shape)) {
+      if (RayPrimitive(*info->collider->shape, o->getWorldTransform(), from, to, f, n))
+        self->Offer(info->collider, f, n, -1, true);
+      return false;
+    }
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    int child = -1, triangle = -1;
-    if (r.m_localShapeInfo) {
-      if (r.m_localShapeInfo->m_shapePart == -1)
-        child = r.m_localShapeInfo->m_triangleIndex;
-      else
-        triangle = r.m_localShapeInfo->m_triangleIndex;
-    }
-    ObjectInfo* info = InfoOf(r.m_collisionObject);
-    Collider::Entry* e = impl->ColliderOf(r.m_collisionObject, child);
-    if (!info || !Passes(e, layerMask, triggers, ignore)) return m_closestHitFraction;
-    RaycastHit hit;
-    float f = static_cast<float>(r.m_hitFraction);
-    hit.point = Cc(from.lerp(to, f));
-    Vector3 n = Cc(normalInWorld
-                       ? r.m_hitNormalLocal
-                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    hit.normal = n.normalized();
-    hit.distance = static_cast<float>((to - from).length()) * f;
-    Fill(hit, e);
-    if (info->collider) MeshDetails(*e, triangle, hit);
-    if (all) {
-      hits.push_back(hit);
-      return m_closestHitFraction;
-    }
-    hits.assign(1, hit);
-    m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = r.m_hitFraction;
-    return r.m_hitFraction;
+    int triangle = -1;
+    if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart != -1)
+      triangle = r.m_localShapeInfo->m_triangleIndex;
+    Collider::Entry* e = impl->ColliderOf(r.m_collisionObject, -1);
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (Offer(e, r.m_hitFraction, n, triangle, true)) m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;
   }
 };
 

@@ -38,13 +38,11 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
     Vector3 top = t->TransformPoint(w->center);
     float r = std::max(w->radius, 0.01f);
     float travel = std::max(w->suspensionDistance, 0.f);
-    float inertia = std::max(0.5f * w->mass * r * r, 1e-3f);
+    float inertia = std::max(0.5f * w->mass * r * r + std::max(w->drivetrainInertia, 0.f), 1e-3f);
 
-    // Spin from the motor, the bearing and the brake, before the road has its say.
-    float spin = w->spin_;
-    spin += (w->motorTorque - w->wheelDampingRate * spin) * dt / inertia;
-    float brake = std::max(w->brakeTorque, 0.f) * dt / inertia;
-    spin = std::fabs(spin) <= brake ? 0.f : spin - std::copysign(brake, spin);
+    // Spin from the motor and the bearing; the brake and the road are solved together below.
+    float spinFree = w->spin_ + (w->motorTorque - w->wheelDampingRate * w->spin_) * dt / inertia;
+    float brakeTorque = std::max(w->brakeTorque, 0.f);
 
     auto hits =
         Ray(top, top - up * (travel + r), w->layerMask, QueryTriggerInteraction::Ignore, rb, false);
@@ -52,6 +50,8 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
       w->grounded_ = false;
       w->compression_ = 0;
       w->compressionSpeed_ = 0;
+      float brake = brakeTorque * dt / inertia;
+      float spin = std::fabs(spinFree) <= brake ? 0.f : spinFree - std::copysign(brake, spinFree);
       w->spin_ = spin;
       w->rotation_ = std::fmod(w->rotation_ + spin * dt * Mathf::Rad2Deg, 360.f);
       continue;
@@ -103,32 +103,71 @@ void PhysicsWorld::Impl::StepWheels(float dt) {
       mLong = effective(fwd);
       mLat = effective(side);
     }
+    const WheelFrictionCurve& fc = w->forwardFriction;
+    float slipScale = 1 / std::max(std::fabs(vLong), kMinSlipSpeed);
+    float gripF = fc.stiffness * w->forwardGrip * load;
+    // The road's pull on a tyre that ends the step spinning at `spin`: what stops the body-side
+    // slip within the step, at most what the curve gives at that slip.
+    auto roadForce = [&](float spin) {
+      float slipSpeed = spin * r - vLong;
+      float cap = fc.Evaluate(slipSpeed * slipScale) * gripF;
+      return std::clamp(slipSpeed * mLong / dt, -cap, cap);
+    };
+    // Spin at the end of the step: I (spin - spinFree) / dt + road × r + brake = 0, where the
+    // brake holds a stopped wheel with up to its full torque (solved by bisection).
+    float spin;
+    float atRest = -inertia * spinFree / dt + roadForce(0) * r;
+    if (std::fabs(atRest) <= brakeTorque) {
+      spin = 0;
+    } else {
+      auto residual = [&](float s) {
+        return inertia * (s - spinFree) / dt + roadForce(s) * r + std::copysign(brakeTorque, s);
+      };
+      float roll = vLong / r;
+      float lo = std::min({spinFree, roll, 0.f}) - 1, hi = std::max({spinFree, roll, 0.f}) + 1;
+      // Only the side of zero the wheel turns on holds a root.
+      if (atRest > 0)
+        hi = 0;
+      else
+        lo = 0;
+      for (int k = 0; k < 28; ++k) {
+        float mid = 0.5f * (lo + hi);
+        if (residual(mid) > 0)
+          hi = mid;
+        else
+          lo = mid;
+      }
+      spin = 0.5f * (lo + hi);
+    }
     float slipSpeed = spin * r - vLong;
-    float forwardSlip = slipSpeed / std::max(std::fabs(vLong), kMinSlipSpeed);
-    float sidewaysSlip = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
-    float fwdCap = w->forwardFriction.Evaluate(forwardSlip) * w->forwardFriction.stiffness *
-                   w->forwardGrip * load;
+    float forwardSlip = slipSpeed * slipScale;
+    float sidewaysSlip = vLat * slipScale;
+    float fx = roadForce(spin);
     float sideCap = w->sidewaysFriction.Evaluate(sidewaysSlip) * w->sidewaysFriction.stiffness *
                     w->sidewaysGrip * load;
-    // What it takes to stop the slips within this step.
-    float fwdNeeded = slipSpeed / (r * r / inertia + 1 / mLong) / dt;
+    // A tyre spinning (or locked) well past its grip peak has little left for holding a line:
+    // down to 35 % once the forward slip reaches the asymptote.
+    if (fc.asymptoteSlip > fc.extremumSlip) {
+      float over =
+          (std::fabs(forwardSlip) - fc.extremumSlip) / (fc.asymptoteSlip - fc.extremumSlip);
+      sideCap *= 1 - 0.65f * std::clamp(over, 0.f, 1.f);
+    }
     float sideNeeded = -vLat * mLat / dt;
-    float fx = std::clamp(fwdNeeded, -fwdCap, fwdCap);
     float fy = std::clamp(sideNeeded, -sideCap, sideCap);
-    // Both directions share one patch of rubber: an ellipse of the peak grips.
+    // Both directions share one patch of rubber: an ellipse of the peak grips, in which a tyre
+    // pulling at its peak keeps about 70 % of its sideways grip.
     float fxPeak =
         w->forwardFriction.extremumValue * w->forwardFriction.stiffness * w->forwardGrip * load;
     float fyPeak =
         w->sidewaysFriction.extremumValue * w->sidewaysFriction.stiffness * w->sidewaysGrip * load;
     if (fxPeak > 0 && fyPeak > 0) {
-      float e = (fx / fxPeak) * (fx / fxPeak) + (fy / fyPeak) * (fy / fyPeak);
+      float e = 0.5f * (fx / fxPeak) * (fx / fxPeak) + (fy / fyPeak) * (fy / fyPeak);
       if (e > 1) {
         float k = 1 / std::sqrt(e);
         fx *= k;
         fy *= k;
       }
     }
-    spin -= fx * r * dt / inertia;
     w->spin_ = spin;
     w->rotation_ = std::fmod(w->rotation_ + spin * dt * Mathf::Rad2Deg, 360.f);
 

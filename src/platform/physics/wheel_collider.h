@@ -57,13 +57,14 @@ class WheelCollider : public Component {
   float mass = 20.f;  // of the wheel; with the radius gives its spin inertia (0.5 m r²)
   float suspensionDistance = 0.3f;
   JointSpring suspensionSpring;
-  WheelFrictionCurve forwardFriction{0.4f, 1.f, 0.8f, 0.5f, 1.f};
+  WheelFrictionCurve forwardFriction{0.15f, 1.f, 0.6f, 0.6f, 1.f};
   WheelFrictionCurve sidewaysFriction{0.2f, 1.f, 0.5f, 0.75f, 1.f};
   float wheelDampingRate = 0.25f;  // N·m of spin loss per rad/s
-  float motorTorque = 0;           // N·m, positive drives forwards
-  float brakeTorque = 0;           // N·m, never negative
-  float steerAngle = 0;            // degrees about the object's up axis, positive to the right
-  float camber = 0;  // degrees; negative leans the top of the tyre in towards the body
+  float drivetrainInertia = 0;  // kg·m² the engine and gearbox add to the spin (set by the car)
+  float motorTorque = 0;        // N·m, positive drives forwards
+  float brakeTorque = 0;        // N·m, never negative
+  float steerAngle = 0;         // degrees about the object's up axis, positive to the right
+  float camber = 0;             // degrees; negative leans the top of the tyre in towards the body
   // Grip multipliers the car sets (camber, handbrake); scale the friction curves' stiffness.
   float forwardGrip = 1.f, sidewaysGrip = 1.f;
   float forceAppPointDistance = 0.1f;  // tyre forces act this far below the wheel centre

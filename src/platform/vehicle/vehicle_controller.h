@@ -35,7 +35,7 @@ class VehicleController : public Component {
   float maxspeed = 180.f;         // km/h: the top gear's speed at the rev limit; also the engine's
                                   // strength (its torque scales with maxspeed / 180)
   float maxEngineTorque = 300.f;  // N·m at the top of the torque curve
-  float brakeTorque = 1500.f;     // N·m per wheel at full brake
+  float brakeTorque = 800.f;      // N·m per wheel at full brake
   float steerAngle = 30.f;        // degrees at full lock (less at speed)
   bool useNOS = false;
   bool useRevLimiter = false;
@@ -56,20 +56,26 @@ class VehicleController : public Component {
   float maxEngineRPM = 7000.f;
   std::vector<float> gearRatios{3.6f, 2.2f, 1.55f, 1.2f, 1.0f, 0.85f};
   float reverseRatio = 3.4f;
-  float shiftTime = 0.25f;         // seconds without drive while a gear changes
+  float maxReverseSpeed = 25.f;  // km/h
+  float shiftTime = 0.2f;        // seconds without drive while a gear changes
+  float engineInertia = 0.1f;    // kg·m²; through the gears it steadies the driven wheels
+  bool tractionControl = true;   // eases the throttle while the driven tyres spin
+  float tractionGrip = 1.2f;  // traction control: torque for this much of the tyres' peak grip (the
+                              // rest spins up the drivetrain)
+  bool antiLockBrakes = true;      // no wheel is braked harder than its tyre grips
   float differentialLock = 0.2f;   // 0 open: torque split evenly; 1 drives both wheels as one
   float dragCoefficient = 0.42f;   // air drag force = this × speed² (N at m/s)
   float rollingResistance = 12.f;  // N per m/s
   float downforce = 1.2f;          // N per (m/s)²
   float handbrakeTorque = 3000.f;
-  float handbrakeGrip = 0.5f;               // sideways grip of the rear tyres with the handbrake on
-  float nitrousTorque = 0.6f;               // extra fraction of engine torque while boosting
-  float nitrousCapacity = 5.f;              // seconds of boost in a full bottle
-  float nitrousRefill = 0.25f;              // bottle seconds regained per second without boost
-  float turboBoost = 0.25f;                 // extra fraction of torque at full spool
-  float steerSpeedReduction = 0.6f;         // at 200 km/h full lock is this much smaller
-  Vector3 centerOfMassOffset{0, -0.2f, 0};  // applied to the body when the car starts
-  Ref<Transform> exhaustPoint;              // where flames come out; the car's back when empty
+  float handbrakeGrip = 0.5f;           // sideways grip of the rear tyres with the handbrake on
+  float nitrousTorque = 0.6f;           // extra fraction of engine torque while boosting
+  float nitrousCapacity = 5.f;          // seconds of boost in a full bottle
+  float nitrousRefill = 0.25f;          // bottle seconds regained per second without boost
+  float turboBoost = 0.25f;             // extra fraction of torque at full spool
+  float steerSpeedReduction = 0.6f;     // at 200 km/h full lock is this much smaller
+  Vector3 centerOfMassOffset{0, 0, 0};  // the body's centre of mass, set when the car starts
+  Ref<Transform> exhaustPoint;          // where flames come out; the car's back when empty
   Ref<CarCameraRig> carCamera;
   Ref<Text> infoText;  // shows infoLabel when set
 
@@ -104,6 +110,10 @@ class VehicleController : public Component {
   float EngineTorqueAt(float rpm) const;
   // Ground speed in km/h at which `gear` (1-based) reaches maxEngineRPM.
   float GearTopSpeed(int gear) const;
+  // The axle ratio that lets the top gear reach maxspeed at maxEngineRPM.
+  float FinalDrive() const;
+  // The engine sound's pitch now: minEngineSoundPitch at idle .. maxEngineSoundPitch at the limit.
+  float engineSoundPitch() const;
 
   void Awake() override;
   void Start() override;
@@ -114,7 +124,7 @@ class VehicleController : public Component {
  private:
   void ReadPlayerInput();
   void Drive(float dt);
-  void Shift(float dt, float forwardSpeed);
+  void Shift(float dt, float forwardSpeed, float groundRpm);
   void UpdateSound();
   void UpdateFlames(float dt);
   float DrivenWheelSpin() const;
@@ -122,12 +132,14 @@ class VehicleController : public Component {
   Ref<Rigidbody> body_;
   Ref<AudioSource> engineSource_;
   Ref<ParticleSystem> flames_;
-  std::shared_ptr<AudioClip> engineClip_;
+  std::shared_ptr<AudioClip> backfire_;
+  CarCameraRig* followed_ = nullptr;  // the rig told to follow (compared, never dereferenced)
+  float currentSteer_ = 0;
+  bool wasFlaming_ = false;
   float shiftTimer_ = 0;
   float infoTimer_ = 0;
   float limiterTimer_ = 0;
   float flameTimer_ = 0;
-  float lastThrottle_ = 0;
 };
 
 }  // namespace carcity

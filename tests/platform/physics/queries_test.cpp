@@ -33,6 +33,24 @@ TEST_F(PhysicsTest, RaycastReportsPointNormalDistanceAndCollider) {
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, RaysHitLargeShapesExactly) {
+  // A 10 km ground box and a big ball: the hit is where the surface is, wherever along it.
+  Box("strip", {0, -0.5f, 5000}, {200, 1, 10000});
+  Ball("dome", {0, 0, -300}, 100);
+  for (float z : {0.f, 1.f, 2500.f, 9990.f}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world, {3, 0.59f, z}, {0, -1, 0}, hit, 1)) << z;
+    EXPECT_NEAR(hit.distance, 0.59f, 1e-4f) << z;
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-4f) << z;
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, -150}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 50.f, 1e-3f);
+  ExpectNear(hit.normal, {0, 0, 1});
+  // A ray starting inside a shape does not hit that shape.
+  EXPECT_FALSE(Physics::Raycast(world, {0, 0, -300}, {0, 1, 0}, hit, 50));
+}
+
 TEST_F(PhysicsTest, RaycastOnMeshGivesTriangleBarycentricAndTextureCoord) {
   GameObject* go = world.CreateGameObject("decal surface");
   go->transform()->SetPosition({5, 1, 0});
