@@ -1,6 +1,8 @@
 #include "content/scenes.h"
 
 #include "content/garage_scene.h"
+#include "content/menu_scene.h"
+#include "content/track_scene.h"
 
 namespace carcity {
 
@@ -8,6 +10,8 @@ void RegisterScenes(World& world) {
   // Build indices 1 (the menu) and 2 (the online city) are fixed by the content; the garage
   // comes first.
   world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
+  world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
+  RegisterTrackScenes(world);
 }
 
 }  // namespace carcity

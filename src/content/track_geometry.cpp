@@ -140,10 +140,7 @@ float TrackBuilder::Step() {
           m.positions.push_back(line.points[i] + right * s);
           m.normals.push_back(Vector3::up());
           m.uvs.push_back({static_cast<float>(j) / static_cast<float>(across), dist / L.roadWidth});
-          // A painted centre line every other few metres, the rest asphalt.
-          bool paint = (j == across / 2) && (static_cast<int>(dist / 3) % 2 == 0) &&
-                       L.kind == RaceKind::Laps;
-          m.colors.push_back(paint ? Color{0.9f, 0.9f, 0.85f, 1} : L.road);
+          m.colors.push_back(L.road);
         }
       }
       uint32_t row = static_cast<uint32_t>(across + 1);

@@ -100,7 +100,7 @@ Routine CameraShake::DoCollisionAnimation(float intensity, float smooth) {
   SmoothAmount = smooth;
   co_await Seconds{intensity};
   SmoothAmount = Speed / 1000;
-  ShakeIntensity = 2;
+  ShakeIntensity = RestIntensity;
 }
 
 // ---------------------------------------------------------------- zoom and the simple rig
@@ -144,6 +144,12 @@ void TrackCameraRig::OnImpact(VehicleController&, float speed) {
 }
 
 void TrackCameraRig::LateUpdate() {
+  if (!followed_) {
+    VehicleController* car = Target.get();
+    if (!car)
+      if (GameObject* p = world().FindWithTag("Player")) car = p->GetComponent<VehicleController>();
+    if (car) Follow(*car);
+  }
   if (!Car) return;
   if (followed_) speedKmh = followed_->speed;
   float dt = world().time().deltaTime;

@@ -40,6 +40,7 @@ class CameraShake : public Component {
  public:
   float SmoothAmount = 0;
   float ShakeIntensity = 2;
+  float RestIntensity = 2;  // the radius a jolt returns to
   float RefreshAmount = 0.2f;
   Vector3 InitialPosition;
   Vector3 ShakePosition;
@@ -90,6 +91,7 @@ class TrackCameraRig : public CarCameraRig {
  public:
   Ref<Transform> Car;
   Ref<CameraShake> Shake;
+  Ref<VehicleController> Target;  // followed when set; else the car tagged "Player"
   float PositionLerpTime = 8;
   float RotationLerpTime = 4;
   float speedKmh = 0;  // of the followed car, as its controller reports it

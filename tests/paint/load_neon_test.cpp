@@ -68,15 +68,19 @@ TEST(LoadNeon, PulsesFromDarkToTheStoredColourAndBackEveryQuarterSecondAtSpeedFo
 struct Counter : Component {
   CARCITY_COMPONENT_NO_METHODS(Counter)
   int* n = nullptr;
-  void OnEnable() override { ++*n; }
+  void OnEnable() override {
+    if (n) ++*n;
+  }
 };
 
 TEST(Neon, RestartsItsNeonObject) {
   World w;
   GameObject* neon = w.CreateGameObject("Underglow");
   int enables = 0;
+  neon->SetActive(false);  // the counter is wired before it is first enabled
   auto* counter = neon->AddComponent<Counter>();
   counter->n = &enables;
+  neon->SetActive(true);
   w.Frame(0.02f);
   int before = enables;
   w.CreateGameObject("Restarter")->AddComponent<Neon>()->neon = neon;
