@@ -180,7 +180,7 @@ void BuildTrack(World& w, int number, const tracks::TrackLayout& L) {
   auto* light = sun->AddComponent<Light>();
   light->intensity = 1.1f;
   light->color = L.sun;
-  light->shadows = true;
+  light->shadows = false;  // the software renderer cannot afford them over a whole track
   sun->transform()->SetRotation(Quaternion::Euler(L.sunPitch, L.sunYaw, 0));
 
   // Meshes and colliders.
