@@ -78,7 +78,11 @@ class OtherCars : public Component {
   std::shared_ptr<tracks::TrackGeometry> geometry;
   int count = 0;
   float laneOffset = 3;
+  bool playerSlides = false;  // the drift yard: the player's car without traction control
   void Start() override {
+    if (playerSlides)
+      if (GameObject* p = world().FindWithTag("Player"))
+        if (auto* vc = p->GetComponent<VehicleController>()) vc->tractionControl = false;
     if (templates.empty() || !geometry) return;
     const tracks::CentreLine& line = geometry->line;
     size_t n = line.points.size();
@@ -231,6 +235,7 @@ void BuildTrack(World& w, int number, const tracks::TrackLayout& L) {
   traffic->geometry = g;
   traffic->count = L.otherCars;
   traffic->laneOffset = L.roadWidth * 0.22f;
+  traffic->playerSlides = L.kind == RaceKind::Drift;
   size_t n = g->line.points.size();
 
   // The timed mode.
