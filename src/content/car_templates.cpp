@@ -29,6 +29,7 @@ namespace {
 
 // The garage's brake figures are the car's total; a wheel gets a quarter.
 constexpr float kBrakeScale = 0.25f;
+constexpr Vector3 kCenterOfMass{0, -0.2f, 0};
 
 struct Assets {
   std::vector<std::shared_ptr<Texture2D>> liveries, plates;
@@ -154,6 +155,9 @@ GameObject* BuildTemplate(World& world, int number, CarRole role, const Assets& 
   body->mass = 1100 + 60.f * static_cast<float>(number);
   body->interpolation = RigidbodyInterpolation::Interpolate;
   body->collisionDetectionMode = CollisionDetectionMode::Continuous;
+  // The body starts with the centre of mass the controller gives it, so nothing about the body
+  // changes once it is in the physics world (a change then moved the car in some builds).
+  body->centerOfMass = kCenterOfMass;
   GameObject* shell = world.CreateGameObject("BodyCollider", rt);
   shell->layer = layers::VehicleMeshCollider;
   float h = s.bodyHeight + s.cabinHeight * 0.8f;
@@ -166,6 +170,7 @@ GameObject* BuildTemplate(World& world, int number, CarRole role, const Assets& 
   // Per wheel; a stock car stops below what its tyres grip, so better brakes stop it shorter.
   vc->brakeTorque = gc.brakeTorque * kBrakeScale;
   vc->steerAngle = 32;
+  vc->centerOfMassOffset = kCenterOfMass;
   if (role == CarRole::Other) {
     vc->canControl = false;
     vc->externalController = true;
