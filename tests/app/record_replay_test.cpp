@@ -181,3 +181,37 @@ TEST_F(RecordTest, GetPrintsAReadableFieldOfTheFirstActiveComponent) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+// A finger on the on-screen gas pedal of --mobile drives the car; lifting it lets go.
+TEST_F(RecordTest, MobilePedalsDriveTheCar) {
+  GameOptions o;
+  o.headless = true;
+  o.mobile = true;
+  o.script = "inline";
+  o.scene = "TrackCircuit";
+  o.dataDir = (dir / "m").string();
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Init(&error)) << error;
+  // The gas pedal's centre on a 1280 x 720 screen (canvas 1920 x 1080, anchored bottom right).
+  int rc = ScriptRunner(game).Run(
+      "frames 10\nget VehicleController.speed\ninput touch begin 0 1166 593\nframes 120\n"
+      "get VehicleController.speed\ninput touch end 0 1166 593\nframes 30\n"
+      "get VehicleController.throttleInput\n",
+      out, err);
+  ASSERT_EQ(rc, 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string first, second, third;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, third);
+  EXPECT_LT(std::stof(first.substr(first.find(':') + 1)), 1.f);
+  EXPECT_GT(std::stof(second.substr(second.find(':') + 1)), 15.f);
+  EXPECT_EQ(third, "VehicleController.throttleInput: 0");
+}
+
+}  // namespace
+}  // namespace carcity
