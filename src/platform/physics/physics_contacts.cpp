@@ -128,18 +128,23 @@ void PhysicsWorld::Impl::Deliver(const std::vector<std::pair<int, PairRecord>>& 
   if (!w) return;
   for (auto& [kind, rec] : events) {
     for (int side = 0; side < 2; ++side) {
-      Collider* self = side == 0 ? rec.a.get() : rec.b.get();
-      Collider* other = side == 0 ? rec.b.get() : rec.a.get();
-      // A side that is gone hears nothing, and nobody hears of a destroyed other side.
-      if (!Hears(self) || !other || other->destroyed_) continue;
-      if (rec.trigger) {
-        for (auto& ref : Listeners(self)) {
-          Component* c = ref.get();
-          if (!c || c->destroyed_ || !c->enabled() || !Hears(self)) continue;
-          if (!other || other->destroyed_) break;
-          const char* what = kind == kEnter  ? "OnTriggerEnter"
-                             : kind == kStay ? "OnTriggerStay"
-                                             : "OnTriggerExit";
+      // Callbacks may destroy either side at once: both are looked up again before each call.
+      const Ref<Collider>& selfRef = side == 0 ? rec.a : rec.b;
+      const Ref<Collider>& otherRef = side == 0 ? rec.b : rec.a;
+      if (!Hears(selfRef.get()) || !otherRef || otherRef->destroyed_) continue;
+      const char* what = rec.trigger ? (kind == kEnter  ? "OnTriggerEnter"
+                                        : kind == kStay ? "OnTriggerStay"
+                                                        : "OnTriggerExit")
+                                     : (kind == kEnter  ? "OnCollisionEnter"
+                                        : kind == kStay ? "OnCollisionStay"
+                                                        : "OnCollisionExit");
+      for (auto& ref : Listeners(selfRef.get())) {
+        Component* c = ref.get();
+        Collider* other = otherRef.get();
+        // A side that is gone hears nothing, and nobody hears of a destroyed other side.
+        if (!other || other->destroyed_ || !Hears(selfRef.get())) break;
+        if (!c || c->destroyed_ || !c->enabled()) continue;
+        if (rec.trigger) {
           w->Guard(c, what, [&] {
             if (kind == kEnter)
               c->OnTriggerEnter(other);
@@ -148,15 +153,8 @@ void PhysicsWorld::Impl::Deliver(const std::vector<std::pair<int, PairRecord>>& 
             else
               c->OnTriggerExit(other);
           });
-        }
-      } else {
-        Collision col = MakeCollision(rec, side == 0);
-        for (auto& ref : Listeners(self)) {
-          Component* c = ref.get();
-          if (!c || c->destroyed_ || !c->enabled() || !Hears(self)) continue;
-          const char* what = kind == kEnter  ? "OnCollisionEnter"
-                             : kind == kStay ? "OnCollisionStay"
-                                             : "OnCollisionExit";
+        } else {
+          Collision col = MakeCollision(rec, side == 0);
           w->Guard(c, what, [&] {
             if (kind == kEnter)
               c->OnCollisionEnter(col);

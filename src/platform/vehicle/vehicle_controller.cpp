@@ -278,9 +278,13 @@ void VehicleController::Drive(float dt) {
   float forwardSpeed = Vector3::Dot(vel, t->forward());
   speed = forwardSpeed * 3.6f;
 
-  throttleInput = std::clamp(throttleInput, 0.f, 1.f);
-  brakeInput = std::clamp(brakeInput, 0.f, 1.f);
-  steerInput = std::clamp(steerInput, -1.f, 1.f);
+  // Inputs come from AI and the network too: anything not a number counts as released.
+  auto sane = [](float v, float lo, float hi) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.f;
+  };
+  throttleInput = sane(throttleInput, 0.f, 1.f);
+  brakeInput = sane(brakeInput, 0.f, 1.f);
+  steerInput = sane(steerInput, -1.f, 1.f);
 
   auto ratioOf = [&](int gear) {
     if (gear < 0) return reverseRatio;

@@ -151,6 +151,58 @@ TEST_F(PhysicsTest, ContinuousCollisionStopsAFastSphereAtAThinWall) {
   EXPECT_GT(swept->transform()->position().z, 9.f);  // stopped at the wall, not before it
 }
 
+// Removes things from inside its contact callbacks, as game code does (a pickup, a crash).
+class Wrecker : public Component {
+  CARCITY_COMPONENT_NO_METHODS(Wrecker)
+ public:
+  bool destroyOther = false;
+  int heard = 0;
+  void OnCollisionEnter(const Collision& c) override {
+    ++heard;
+    if (!destroyOther)
+      world().DestroyImmediate(gameObject());
+    else if (c.gameObject->name == "crate")
+      world().DestroyImmediate(c.gameObject);
+  }
+  void OnTriggerEnter(Collider* other) override {
+    ++heard;
+    world().DestroyImmediate(other->gameObject());
+  }
+};
+
+TEST_F(PhysicsTest, CallbacksMayDestroyEitherSideAtOnce) {
+  // Each object carries two listeners: the first destroys, the second must hear nothing stale.
+  Ground();
+  GameObject* self = Ball("self-destroying", {-3, 0.6f, 0}, 0.5f, 1);
+  self->AddComponent<Wrecker>();
+  self->AddComponent<Wrecker>();
+  GameObject* crate = Box("crate", {3, 0.6f, 0}, {1, 1, 1}, 1);
+  GameObject* rammer = Ball("rammer", {3, 2, 0}, 0.5f, 1);
+  auto* r1 = rammer->AddComponent<Wrecker>();
+  r1->destroyOther = true;
+  auto* r2 = rammer->AddComponent<Wrecker>();
+  r2->destroyOther = true;
+  (void)crate;
+  GameObject* zone = Box("zone", {10, 0.5f, 0}, {2, 2, 2});
+  zone->GetComponent<Collider>()->isTrigger = true;
+  auto* z1 = zone->AddComponent<Wrecker>();
+  zone->AddComponent<Wrecker>();
+  Ball("visitor", {10, 3, 0}, 0.3f, 1);
+  Seconds(2);
+  EXPECT_NE(world.Find("ground"), nullptr);
+  EXPECT_EQ(world.Find("self-destroying"), nullptr);
+  EXPECT_EQ(world.Find("visitor"), nullptr);
+  EXPECT_EQ(z1->heard, 1);
+  // The rammer's first listener destroyed the crate; the second never heard of it; both heard
+  // the ground the rammer fell onto next.
+  EXPECT_EQ(world.Find("crate"), nullptr);
+  EXPECT_EQ(r1->heard, 2);
+  EXPECT_EQ(r2->heard, 1);
+  EXPECT_NE(world.Find("rammer"), nullptr);
+  // The physics world forgot them: nothing is hit where they were.
+  EXPECT_FALSE(Physics::Raycast(world, {-3, 5, 0}, {0, -1, 0}, 4.4f));
+}
+
 // The same scene stepped twice from scratch gives the same poses to the last bit.
 TEST(PhysicsDeterminism, SameInputsGiveSamePoses) {
   auto run = [] {

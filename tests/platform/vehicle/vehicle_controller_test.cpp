@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/audio/audio_source.h"
@@ -298,6 +300,29 @@ TEST_F(VehicleTest, PlayerAxesDriveOnlyWhileTheCarAcceptsControl) {
   frames(150);
   EXPECT_EQ(car->throttleInput, 0.f);
   EXPECT_LT(car->speed, 1.f);
+}
+
+TEST_F(VehicleTest, BadInputsAndMissingPartsDoNotBreakTheCar) {
+  // Garbage from the network is taken as released pedals.
+  car->throttleInput = std::nanf("");
+  car->steerInput = std::numeric_limits<float>::infinity();
+  car->brakeInput = -5;
+  Seconds(1);
+  EXPECT_EQ(car->throttleInput, 0.f);
+  EXPECT_EQ(car->steerInput, 0.f);
+  EXPECT_EQ(car->brakeInput, 0.f);
+  EXPECT_TRUE(std::isfinite(car->transform()->position().y));
+  EXPECT_NEAR(car->speed, 0.f, 0.5f);
+  // A controller on a bare object (no body, no wheels yet) gets a body and idles.
+  GameObject* bare = world.CreateGameObject("bare");
+  bare->transform()->SetPosition({20, 2, 0});
+  auto* c = bare->AddComponent<VehicleController>();
+  c->externalController = true;
+  c->throttleInput = 1;
+  Seconds(1);
+  ASSERT_NE(c->body(), nullptr);
+  EXPECT_TRUE(std::isfinite(c->engineRPM));
+  EXPECT_EQ(c->wheels(), (std::vector<VehicleWheel*>{nullptr, nullptr, nullptr, nullptr}));
 }
 
 TEST_F(VehicleTest, InfoLabelShowsForItsTimeAndFieldsReadByName) {
