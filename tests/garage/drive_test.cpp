@@ -73,8 +73,9 @@ TEST(DrivenCar, UpgradesAreFeltOnTheRoad) {
   TestDriveFigures engine = drive("1_EngineLevelSelected_", 4);
   TestDriveFigures brakes = drive("1_BrakeLevelSelected_", 4);
   EXPECT_GT(stock.speedAt6s, 50);  // it drives at all
-  // The engine stage raises the top speed.
+  // The engine stage raises the top speed and, flat out on a straight, the speed after 6 s.
   EXPECT_GT(engine.topSpeed, stock.topSpeed + 10);
+  EXPECT_GT(engine.speedAt6s, stock.speedAt6s + 1);
   ASSERT_GT(stock.brakingDistance, 0);
   ASSERT_GT(brakes.brakingDistance, 0);
   EXPECT_LT(brakes.brakingDistance, stock.brakingDistance * 0.95f);
