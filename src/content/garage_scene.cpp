@@ -6,6 +6,7 @@
 #include "content/livery_panel.h"
 #include "content/paint_panels.h"
 #include "content/presentation_panels.h"
+#include "content/race_panels.h"
 #include "content/tuning_panels.h"
 #include "content/ui_factory.h"
 #include "garage/car_selector.h"
@@ -173,6 +174,7 @@ void BuildTuningScene(World& world, Scene&) {
   ChangeColor* paintShop = BuildPaintPanels(world, parts);
   BuildLiveryPainter(world, parts, paintShop);
   BuildPresentationPanels(world, parts);
+  BuildRacePanels(world, parts);
 }
 
 }  // namespace carcity

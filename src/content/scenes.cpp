@@ -2,6 +2,8 @@
 
 #include "content/character_demo_scene.h"
 #include "content/garage_scene.h"
+#include "content/menu_scene.h"
+#include "content/track_scene.h"
 
 namespace carcity {
 
@@ -10,6 +12,8 @@ void RegisterScenes(World& world) {
   // comes first.
   world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
+  world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
+  RegisterTrackScenes(world);
 }
 
 }  // namespace carcity

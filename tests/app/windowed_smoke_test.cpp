@@ -217,3 +217,43 @@ TEST(WindowedSmoke, LiveryPainterStampsTheHoodAndSavesAPng) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+TEST(WindowedSmoke, DrivesOnATrackWithTheCarOnScreen) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = fs::temp_directory_path() / ("carcity-smoke-track-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path shot = dir / "track.png", script = dir / "drive.txt";
+  std::ofstream(script)
+      << "frames 10\nget RaceMode.SpeedKmh\nhold Up 3\nget VehicleController.speed\n"
+         "get RaceMode.SpeedKmh\nscreenshot "
+      << shot.string() << "\n";
+  ASSERT_EQ(RunWindowed(dir, "--scene TrackCircuit --script '" + script.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
+  std::ifstream log(dir / "log.txt");
+  std::string line;
+  std::vector<float> speeds;
+  while (std::getline(log, line))
+    if (line.rfind("RaceMode.SpeedKmh: ", 0) == 0) speeds.push_back(std::stof(line.substr(19)));
+  ASSERT_EQ(speeds.size(), 2u);
+  EXPECT_LT(speeds[0], 1.f);   // standing at the start
+  EXPECT_GT(speeds[1], 20.f);  // and moving after three seconds of throttle
+  std::string err;
+  auto img = LoadPng(shot, &err);
+  ASSERT_TRUE(img) << err;
+  // The car is in the lower middle of the picture: its red tail lamps and its dark body.
+  int red = CountPixels(*img, {480, 400, 800, 560},
+                        [](Color32 c) { return c.r > 170 && c.g < 60 && c.b < 60; });
+  EXPECT_GT(red, 150);
+  int dark = CountPixels(*img, {500, 330, 780, 560},
+                         [](Color32 c) { return c.r < 25 && c.g < 25 && c.b < 30; });
+  EXPECT_GT(dark, 8000);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace carcity

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/lib/input_lines.h"
 #include "content/scenes.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/screen.h"
@@ -103,6 +104,15 @@ bool Game::Init(std::string* error) {
   } else {
     source = std::make_unique<ScriptedInputSource>();  // headless and unscripted: no input
   }
+  if (!options_.record.empty()) {
+    auto rec = std::make_unique<RecordingInputSource>(std::move(source), options_.record);
+    if (!rec->ok()) {
+      *error = "cannot write the recording to '" + options_.record + "'";
+      return false;
+    }
+    recorder_ = rec.get();
+    source = std::move(rec);
+  }
   InstallInput(w, std::move(source));
   render_ = InstallRenderer(w, renderer);
   render_->drawEveryFrame = !options_.headless;
@@ -144,13 +154,21 @@ bool Game::Init(std::string* error) {
 
 void Game::Step() {
   float dt = kFixedFrame;
-  if (!options_.headless && options_.script.empty()) {
+  if (!options_.headless && options_.script.empty() && options_.record.empty()) {
     uint64_t now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(static_cast<double>(now - lastTicks_) / SDL_GetPerformanceFrequency());
     lastTicks_ = now;
     dt = std::clamp(dt, 0.f, 0.1f);
   }
   world_->Frame(dt);
+  if (recorder_ && !options_.headless) {
+    // A recording steps in fixed frames (so its replay matches) at about real time.
+    uint64_t now = SDL_GetPerformanceCounter();
+    double spent =
+        static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < kFixedFrame) SDL_Delay(static_cast<uint32_t>((kFixedFrame - spent) * 1000));
+    lastTicks_ = SDL_GetPerformanceCounter();
+  }
 }
 
 bool Game::SaveScreenshot(const std::string& path, std::string* error) {
@@ -169,6 +187,7 @@ int Game::Run() {
     Step();
     ++frames;
   }
+  if (recorder_) recorder_->Finish();
   if (!options_.screenshot.empty()) {
     std::string err;
     if (!SaveScreenshot(options_.screenshot, &err)) {

@@ -10,6 +10,7 @@
 namespace carcity {
 
 class ScriptedInputSource;
+class RecordingInputSource;
 class RenderSystem;
 class Font;
 class Window;
@@ -46,6 +47,7 @@ class Game {
   std::shared_ptr<Font> font_;
   RenderSystem* render_ = nullptr;
   ScriptedInputSource* scripted_ = nullptr;
+  RecordingInputSource* recorder_ = nullptr;
   uint64_t lastTicks_ = 0;
 };
 

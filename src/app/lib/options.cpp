@@ -17,6 +17,8 @@ std::string UsageText() {
          "  --screenshot FILE   save the last frame as PNG\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --script FILE       run a player automation script (see README)\n"
+         "  --record FILE       write what the player does (keys, pointer, taps, pad) as a script\n"
+         "                      that --script replays; the game then steps in fixed 1/60 s frames\n"
          "  --help              this text\n";
 }
 
@@ -53,6 +55,9 @@ std::optional<GameOptions> ParseOptions(int argc, const char* const* argv, std::
     } else if (a == "--script") {
       if (!(v = need(i, "--script"))) return std::nullopt;
       o.script = v;
+    } else if (a == "--record") {
+      if (!(v = need(i, "--record"))) return std::nullopt;
+      o.record = v;
     } else if (a == "--frames") {
       if (!(v = need(i, "--frames"))) return std::nullopt;
       long n = -1;

@@ -11,6 +11,7 @@ struct GameOptions {
   std::string server;  // HOST[:PORT]; empty: the embedded room server
   std::string screenshot;
   std::string script;
+  std::string record;  // write the player's input to this file as a script
   bool headless = false;
   bool mobile = false;
   bool help = false;

@@ -10,6 +10,8 @@
 
 #include "app/lib/game.h"
 #include "platform/input/input.h"
+#include "app/lib/input_lines.h"
+#include "platform/core/field_table.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/ui/rect_transform.h"
@@ -175,6 +177,18 @@ class Session {
     } else if (cmd == "print") {
       need(2, "print NAME");
       out_ << w[1] << ": " << LabelText(w[1]) << "\n";
+    } else if (cmd == "get") {
+      need(2, "get Type.field");
+      Get(w[1]);
+    } else if (cmd == "active") {
+      need(2, "active NAME");
+      out_ << w[1] << ": " << (AnyObject(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
+    } else if (cmd == "input") {
+      std::string why;
+      std::vector<std::string> rest(w.begin() + 1, w.end());
+      auto e = ParseInputEvent(rest, RestAfter(line, 2), &why);
+      if (!e) throw ScriptError{why};
+      input_->Push(*e);
     } else if (cmd == "settings") {
       need(1, "settings");
       for (const SettingsEntry& e : Prefs(game_.world()).All())
@@ -203,6 +217,21 @@ class Session {
     GameObject* go = game_.world().Find(name);
     if (!go) throw ScriptError{"no active object named '" + name + "'"};
     return go;
+  }
+
+  // An object by name or path, active or not: the first active one, else the first inactive one.
+  GameObject* AnyObject(const std::string& name) {
+    if (GameObject* go = game_.world().Find(name)) return go;
+    size_t slash = name.find('/');
+    for (auto& go : game_.world().objects()) {
+      if (go->destroyed()) continue;
+      if (slash == std::string::npos) {
+        if (go->name == name) return go.get();
+      } else if (!go->transform()->parent() && go->name == name.substr(0, slash)) {
+        if (Transform* t = go->transform()->Find(name.substr(slash + 1))) return t->gameObject();
+      }
+    }
+    throw ScriptError{"no object named '" + name + "'"};
   }
 
   void Click(const std::string& name) {
@@ -257,6 +286,18 @@ class Session {
     if (!c->methods().Has(method)) throw ScriptError{type + " has no method " + method};
     if (!c->CallMethod(method, arg))
       throw ScriptError{type + "." + method + " does not take that argument"};
+  }
+
+  void Get(const std::string& target) {
+    size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+      throw ScriptError{"usage: get Type.field"};
+    std::string type = target.substr(0, dot), field = target.substr(dot + 1);
+    Component* c = game_.world().FindComponentByTypeName(type);
+    if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
+    auto v = c->Fields().Get(*c, field);
+    if (!v) throw ScriptError{type + " has no readable field " + field};
+    out_ << target << ": " << FormatField(*v) << "\n";
   }
 
   std::string LabelText(const std::string& name) {

@@ -614,8 +614,18 @@ void World::Frame(float dt) {
       SwitchScene(i);
     } else {
       auto& op = *pending_->op;
-      op.progress = std::min(0.9f, op.progress + 0.3f);
-      if (op.progress >= 0.9f && op.allowSceneActivation) {
+      bool ready;
+      if (auto prep = preparations_.find(pending_->buildIndex); prep != preparations_.end() && prep->second) {
+        float share = 1;
+        Guard(nullptr, "scene preparation", [&] { share = prep->second(*this); });
+        ready = !(share < 1);  // NaN or a throw counts as done, so a load never hangs
+        op.progress = std::max(op.progress, std::min(0.9f, 0.9f * std::clamp(share, 0.f, 1.f)));
+        if (ready) op.progress = 0.9f;
+      } else {
+        op.progress = std::min(0.9f, op.progress + 0.3f);
+        ready = op.progress >= 0.9f;
+      }
+      if (ready && op.allowSceneActivation) {
         auto keep = pending_->op;
         int i = pending_->buildIndex;
         pending_.reset();

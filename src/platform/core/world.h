@@ -2,6 +2,7 @@
 // One running game: scenes, objects, time, routines, delayed calls, random, log, resources, the
 // game's single instances and the backends (as services). No process-wide mutable state.
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,6 +106,11 @@ class World {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Loads now, outside a frame (start-up and tests).
   bool LoadSceneNow(std::string_view name);
+  // Work a scene does before it is built, one slice per frame of an asynchronous load: `step`
+  // returns the share done (0..1) and the load's progress follows it (up to 0.9, the switch).
+  // A plain load skips it; the scene's builder then does the work itself.
+  using ScenePreparation = std::function<float(World&)>;
+  void SetScenePreparation(int buildIndex, ScenePreparation step) { preparations_[buildIndex] = std::move(step); }
   Scene* activeScene() const { return active_.get(); }
   Scene* persistentScene() const { return persistent_.get(); }
   int sceneCountInBuild() const { return static_cast<int>(registry_.size()); }
@@ -229,6 +235,7 @@ class World {
   int batchDepth_ = 0;
 
   std::map<int, SceneEntry> registry_;
+  std::map<int, ScenePreparation> preparations_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<PendingLoad> pending_;

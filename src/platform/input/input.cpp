@@ -26,6 +26,27 @@ InputAxis MouseAxis(std::string name, InputAxis::Kind kind) {
   return a;
 }
 
+InputAxis PadAxis(std::string name, PadAxisId axis, float scale) {
+  InputAxis a;
+  a.name = std::move(name);
+  a.kind = InputAxis::Kind::Pad;
+  a.padAxis = axis;
+  a.scale = scale;
+  return a;
+}
+
+InputAxis ExternalAxis(std::string name) {
+  InputAxis a;
+  a.name = std::move(name);
+  a.kind = InputAxis::Kind::External;
+  return a;
+}
+
+InputAxis PadButtons(InputAxis a, std::vector<PadButtonId> buttons) {
+  a.padButtons = std::move(buttons);
+  return a;
+}
+
 }  // namespace
 
 Input::Input() {
@@ -50,6 +71,18 @@ Input::Input() {
       KeyAxis("Previous", {K::Q}),
       KeyAxis("Submit", {K::Return, K::KeypadEnter}),
       KeyAxis("Cancel", {K::Escape}),
+      // Driving: the pad's left stick and triggers, on-screen pedals and wheel (--mobile).
+      PadAxis("Horizontal", PadAxisId::LeftX, 1),
+      PadAxis("Vertical", PadAxisId::LeftY, -1),
+      PadAxis("Vertical", PadAxisId::TriggerRight, 1),
+      PadAxis("Vertical", PadAxisId::TriggerLeft, -1),
+      ExternalAxis("Horizontal"),
+      ExternalAxis("Vertical"),
+      PadButtons(KeyAxis("Handbrake", {K::Space}), {PadButtonId::B, PadButtonId::RightShoulder}),
+      PadButtons(KeyAxis("Nitro", {K::LeftShift, K::N}),
+                 {PadButtonId::A, PadButtonId::LeftShoulder}),
+      PadButtons(KeyAxis("Horn", {K::H}), {PadButtonId::Y}),
+      PadButtons(KeyAxis("Pause", {K::Escape}), {PadButtonId::Start}),
   };
   axisValues_.assign(axes_.size(), 0.f);
 }
@@ -82,6 +115,10 @@ Input::Channel Input::ChannelOf(const InputEvent& e) {
     case T::TouchEnd:
     case T::TouchCancel:
       return Channel::Pointer;
+    case T::PadAxis:
+    case T::PadDown:
+    case T::PadUp:
+      return Channel::Pad;
     default:
       return Channel::None;
   }
@@ -96,6 +133,10 @@ bool Input::WouldUndoEdge(const InputEvent& e) const {
       return At(down_, e.key);
     case T::MouseDown:
       return Valid(e.button) && mouseUp_[e.button];
+    case T::PadDown:
+      return e.button >= 0 && e.button < kPadButtons && padUp_[static_cast<size_t>(e.button)];
+    case T::PadUp:
+      return e.button >= 0 && e.button < kPadButtons && padDown_[static_cast<size_t>(e.button)];
     case T::MouseUp:
       return Valid(e.button) && mouseDown_[e.button];
     case T::TouchBegin: {
@@ -121,6 +162,9 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
   up_.fill(false);
   mouseDown_.fill(false);
   mouseUp_.fill(false);
+  padDown_.fill(false);
+  padUp_.fill(false);
+  for (auto& [name, b] : externalButtons_) b.second = b.first;
   scroll_ = {};
   text_.clear();
   std::erase_if(touches_, [](const Touch& t) {
@@ -136,11 +180,13 @@ void Input::Sample(const std::vector<InputEvent>& events, float dt) {
   std::vector<InputEvent> all;
   all.swap(pending_);
   all.insert(all.end(), events.begin(), events.end());
-  bool blockedKeyboard = false, blockedPointer = false;
+  bool blockedKeyboard = false, blockedPointer = false, blockedPad = false;
   for (const InputEvent& e : all) {
     Channel ch = ChannelOf(e);
     if (ch == Channel::None) continue;
-    bool& blocked = ch == Channel::Keyboard ? blockedKeyboard : blockedPointer;
+    bool& blocked = ch == Channel::Keyboard  ? blockedKeyboard
+                    : ch == Channel::Pointer ? blockedPointer
+                                             : blockedPad;
     if (blocked || WouldUndoEdge(e)) {
       blocked = true;
       pending_.push_back(e);
@@ -160,6 +206,12 @@ void Input::Reset() {
   mouseHeld_.fill(false);
   mouseDown_.fill(false);
   mouseUp_.fill(false);
+  padAxes_.fill(0.f);
+  padHeld_.fill(false);
+  padDown_.fill(false);
+  padUp_.fill(false);
+  external_.clear();
+  externalButtons_.clear();
   mouseDelta_ = scroll_ = {};
   mouseFromTouch_ = false;
   mousePresent_ = false;
@@ -283,6 +335,20 @@ void Input::Apply(const InputEvent& e) {
         PressMouse(0);
       }
       return;
+    case T::PadAxis:
+      if (e.button >= 0 && e.button < static_cast<int>(PadAxisId::Count))
+        padAxes_[static_cast<size_t>(e.button)] = std::clamp(e.delta.x, -1.f, 1.f);
+      return;
+    case T::PadDown:
+      if (e.button >= 0 && e.button < kPadButtons && !padHeld_[static_cast<size_t>(e.button)])
+        padHeld_[static_cast<size_t>(e.button)] = padDown_[static_cast<size_t>(e.button)] = true;
+      return;
+    case T::PadUp:
+      if (e.button >= 0 && e.button < kPadButtons && padHeld_[static_cast<size_t>(e.button)]) {
+        padHeld_[static_cast<size_t>(e.button)] = false;
+        padUp_[static_cast<size_t>(e.button)] = true;
+      }
+      return;
     case T::TouchMove:
       if (Touch* t = FindTouch(e.fingerId)) MoveTouch(*t, e.position);
       if (e.fingerId == primaryFinger_) mousePosition_ = e.position;
@@ -321,6 +387,14 @@ float Input::RawOf(const InputAxis& a) const {
       return -mouseDelta_.y * a.scale;
     case InputAxis::Kind::MouseWheel:
       return scroll_.y * a.scale;
+    case InputAxis::Kind::Pad: {
+      float v = GetPadAxis(a.padAxis) * a.scale;
+      return std::fabs(v) < kPadDeadZone ? 0.f : v;
+    }
+    case InputAxis::Kind::External: {
+      auto it = external_.find(a.name);
+      return it == external_.end() ? 0.f : it->second;
+    }
   }
   return 0.f;
 }
@@ -403,8 +477,11 @@ bool Input::GetButton(std::string_view name) const {
     if (KeysHeld(a.positive)) return true;
     for (int b : a.mouseButtons)
       if (GetMouseButton(b)) return true;
+    for (PadButtonId b : a.padButtons)
+      if (GetPadButton(b)) return true;
   }
-  return false;
+  auto ext = externalButtons_.find(name);
+  return ext != externalButtons_.end() && ext->second.first;
 }
 
 bool Input::GetButtonDown(std::string_view name) const {
@@ -415,8 +492,11 @@ bool Input::GetButtonDown(std::string_view name) const {
       if (GetKeyDown(k)) return true;
     for (int b : a.mouseButtons)
       if (GetMouseButtonDown(b)) return true;
+    for (PadButtonId b : a.padButtons)
+      if (GetPadButtonDown(b)) return true;
   }
-  return false;
+  auto ext = externalButtons_.find(name);
+  return ext != externalButtons_.end() && ext->second.first && !ext->second.second;
 }
 
 bool Input::GetButtonUp(std::string_view name) const {
@@ -427,8 +507,27 @@ bool Input::GetButtonUp(std::string_view name) const {
       if (GetKeyUp(k)) return true;
     for (int b : a.mouseButtons)
       if (GetMouseButtonUp(b)) return true;
+    for (PadButtonId b : a.padButtons)
+      if (GetPadButtonUp(b)) return true;
   }
-  return false;
+  auto ext = externalButtons_.find(name);
+  return ext != externalButtons_.end() && !ext->second.first && ext->second.second;
+}
+
+float Input::GetPadAxis(PadAxisId axis) const {
+  int i = static_cast<int>(axis);
+  return i >= 0 && i < static_cast<int>(PadAxisId::Count) ? padAxes_[static_cast<size_t>(i)] : 0.f;
+}
+
+void Input::SetExternalAxis(std::string_view name, float value) {
+  external_[std::string(name)] = std::isfinite(value) ? std::clamp(value, -1.f, 1.f) : 0.f;
+}
+
+void Input::SetExternalButton(std::string_view name, bool held) {
+  auto it = externalButtons_.find(name);
+  if (it == externalButtons_.end())
+    it = externalButtons_.emplace(std::string(name), std::make_pair(false, false)).first;
+  it->second.first = held;
 }
 
 void Input::SetAxis(InputAxis axis, bool replace) {

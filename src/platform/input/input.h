@@ -12,6 +12,7 @@
 // release the next. To keep the order of events, everything of the same device (keyboard with
 // typed text; mouse with touches) that arrived after such a release waits for that next frame too.
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,16 +39,20 @@ struct Touch {
 // A named axis or button of the game ("Horizontal", "Jump", "Mouse X", ...). Several entries may
 // share a name: GetAxis gives the value of largest magnitude, GetButton is held if any is.
 struct InputAxis {
-  enum class Kind { Keys, MouseX, MouseY, MouseWheel };
+  // Pad: a game pad axis (padAxis) times `scale`, with a dead zone. External: a value set by
+  // on-screen controls through Input::SetExternalAxis.
+  enum class Kind { Keys, MouseX, MouseY, MouseWheel, Pad, External };
   std::string name;
   Kind kind = Kind::Keys;
-  std::vector<KeyCode> positive;  // Keys: held gives +1; also the keys of the named button
-  std::vector<KeyCode> negative;  // Keys: held gives -1
-  std::vector<int> mouseButtons;  // buttons of the named button (count as positive)
-  float sensitivity = 3.f;        // Keys: units per second towards the pressed direction
-  float gravity = 3.f;            // Keys: units per second back to 0 when nothing is held
-  bool snap = true;               // Keys: pressing the opposite direction starts from 0
-  float scale = 0.1f;             // mouse kinds: axis value per pixel (or wheel step) this frame
+  std::vector<KeyCode> positive;         // Keys: held gives +1; also the keys of the named button
+  std::vector<KeyCode> negative;         // Keys: held gives -1
+  std::vector<int> mouseButtons;         // buttons of the named button (count as positive)
+  std::vector<PadButtonId> padButtons;   // pad buttons of the named button (count as positive)
+  PadAxisId padAxis = PadAxisId::LeftX;  // Pad kind
+  float sensitivity = 3.f;               // Keys: units per second towards the pressed direction
+  float gravity = 3.f;                   // Keys: units per second back to 0 when nothing is held
+  bool snap = true;                      // Keys: pressing the opposite direction starts from 0
+  float scale = 0.1f;  // mouse kinds: axis value per pixel (or wheel step) this frame
 };
 
 class Input {
@@ -80,6 +85,18 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
   const std::vector<Touch>& touches() const { return touches_; }
+
+  // ---- game pad (the first one connected; all pads feed the same state)
+  float GetPadAxis(PadAxisId axis) const;
+  bool GetPadButton(PadButtonId b) const { return PadAt(padHeld_, b); }
+  bool GetPadButtonDown(PadButtonId b) const { return PadAt(padDown_, b); }
+  bool GetPadButtonUp(PadButtonId b) const { return PadAt(padUp_, b); }
+  static constexpr float kPadDeadZone = 0.15f;
+
+  // ---- on-screen controls: the value of every External entry named `name`, until changed
+  void SetExternalAxis(std::string_view name, float value);
+  // A named button held by an on-screen control (like a key of that button).
+  void SetExternalButton(std::string_view name, bool held);
 
   // ---- text typed this frame (UTF-8); Backspace adds '\b', Return and KeypadEnter add '\n'
   const std::string& inputString() const { return text_; }
@@ -114,11 +131,16 @@ class Input {
   size_t heldBackEvents() const { return pending_.size(); }
 
  private:
-  enum class Channel { None, Keyboard, Pointer };
+  enum class Channel { None, Keyboard, Pointer, Pad };
   static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
   static bool At(const std::array<bool, kKeyCodeCount>& a, KeyCode k) {
     int i = static_cast<int>(k);
     return i > 0 && i < kKeyCodeCount && a[i];
+  }
+  static constexpr int kPadButtons = static_cast<int>(PadButtonId::Count);
+  static bool PadAt(const std::array<bool, kPadButtons>& a, PadButtonId b) {
+    int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && a[static_cast<size_t>(i)];
   }
   static Channel ChannelOf(const InputEvent& e);
   bool WouldUndoEdge(const InputEvent& e) const;
@@ -143,6 +165,11 @@ class Input {
   int primaryFinger_ = -2;  // the finger driving the mouse; -2 none
   std::vector<Touch> touches_;
   std::string text_;
+  std::array<float, static_cast<int>(PadAxisId::Count)> padAxes_{};
+  std::array<bool, kPadButtons> padHeld_{}, padDown_{}, padUp_{};
+  std::map<std::string, float, std::less<>> external_;
+  std::map<std::string, std::pair<bool, bool>, std::less<>>
+      externalButtons_;  // held now, held last frame
   std::vector<InputAxis> axes_;
   std::vector<float> axisValues_;  // smoothed value of each entry of axes_
   std::vector<std::pair<std::string, float>> held_axes_;  // HoldAxis

@@ -11,6 +11,27 @@
 
 namespace carcity {
 
+// Game pad axes and buttons, in SDL's game-controller order. Stick y is positive downwards.
+enum class PadAxisId : int { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+enum class PadButtonId : int {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Count
+};
+
 struct InputEvent {
   enum class Type {
     KeyDown,      // key; repeat for the auto-repeat of a held key
@@ -24,6 +45,9 @@ struct InputEvent {
     TouchMove,    // fingerId, position
     TouchEnd,     // fingerId, position
     TouchCancel,  // fingerId
+    PadAxis,      // button: pad axis (PadAxisId), delta.x: its value, -1..1 (triggers 0..1)
+    PadDown,      // button: pad button (PadButtonId)
+    PadUp,        // button: pad button
     Resize,       // width, height: the window's new size in pixels
     Quit,         // the window was closed
   };

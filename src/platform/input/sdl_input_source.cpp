@@ -250,12 +250,62 @@ bool SdlInputSource::Convert(const SDL_Event& e, std::vector<InputEvent>& out) {
       out.push_back(ev);
       return true;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis >= static_cast<int>(PadAxisId::Count)) return true;
+      ev.type = T::PadAxis;
+      ev.button = e.caxis.axis;
+      ev.delta = {static_cast<float>(e.caxis.value) / 32767.f, 0};
+      out.push_back(ev);
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (e.cbutton.button >= static_cast<int>(PadButtonId::Count)) return true;
+      ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadDown : T::PadUp;
+      ev.button = e.cbutton.button;
+      out.push_back(ev);
+      return true;
+    }
     default:
       return false;
   }
 }
 
+SdlInputSource::~SdlInputSource() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  pads_.clear();
+  if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInputSource::OpenPad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads_.count(id)) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_[id] = pad;
+}
+
+void SdlInputSource::ClosePad(int32_t instanceId) {
+  auto it = pads_.find(instanceId);
+  if (it == pads_.end()) return;
+  SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+  pads_.erase(it);
+}
+
 void SdlInputSource::Poll(std::vector<InputEvent>& out) {
+  // Pads connected before the start arrive as "added" events once the subsystem is up.
+  if (!padsStarted_ && SDL_WasInit(SDL_INIT_VIDEO))
+    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!Convert(e, out) && onOtherEvent) onOtherEvent(e);

@@ -1,5 +1,6 @@
 #pragma once
-// Input from SDL2: keys by scancode (keyboard position), mouse, fingers, typed text, and the
+// Input from SDL2: keys by scancode (keyboard position), mouse, fingers, typed text, game pads
+// (SDL's game controllers: sticks, triggers, buttons; opened as they connect), and the
 // window's close and resize. Positions are converted to window pixels (origin top-left), so they
 // match the Screen size on high-density displays too. SDL's own mouse events made from touches
 // are dropped: the Input service makes its own, marked as such (Input::mouseFromTouch).
@@ -23,6 +24,7 @@ class SdlInputSource : public InputSource {
   // `window` may be null (tests): then each event's own window is looked up, and fingers are
   // placed on a 1280x720 area until a resize says otherwise.
   explicit SdlInputSource(SDL_Window* window = nullptr) : window_(window) {}
+  ~SdlInputSource() override;
 
   void Poll(std::vector<InputEvent>& out) override;
   // Converts one SDL event; false when it is not input.
@@ -39,7 +41,12 @@ class SdlInputSource : public InputSource {
   int FingerIdFor(int64_t touchId, int64_t fingerId, bool create);
   void ReleaseFinger(int64_t touchId, int64_t fingerId);
 
+  void OpenPad(int deviceIndex);
+  void ClosePad(int32_t instanceId);
+
   SDL_Window* window_;
+  bool padsStarted_ = false;
+  std::map<int32_t, void*> pads_;  // SDL joystick instance id -> SDL_GameController
   Area fallback_;
   std::map<std::pair<int64_t, int64_t>, int> fingers_;  // SDL touch and finger -> our finger id
 };
