@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/net/enet_resend.h"
 #include "platform/net/limits.h"
 #include "platform/net/server.h"
 
@@ -197,6 +198,7 @@ void Client::Service() {
           break;
       }
     }
+    if (peer_) CapResendInterval(peer_);
     if (peer_ && state_ == ClientState::kConnecting &&
         NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
