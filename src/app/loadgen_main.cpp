@@ -47,6 +47,10 @@ struct Options {
   int clients_per_address = 16;
   int setup_timeout_s = 60;
   bool busy_poll = false;
+  bool buffered = false;
+  std::string room_prefix = "lg";  // two load generators on one server need different rooms
+  int address_offset = 0;  // and may send from different loopback addresses  // calls to "all
+                           // buffered": the server keeps them for later joiners
 };
 
 class LoadClient : public ClientListener {
@@ -151,7 +155,8 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
     if (phase == Phase::kRun) {
       for (LoadClient* c : mine) {
         if (now < c->next_send_us || now >= shared.run_end_us) continue;
-        c->client.Rpc(c->view, "Load", RpcTarget::kAll, {c->sent, static_cast<int32_t>(now)});
+        c->client.Rpc(c->view, "Load", o.buffered ? RpcTarget::kAllBuffered : RpcTarget::kAll,
+                      {c->sent, static_cast<int32_t>(now)});
         ++c->sent;
         c->expected += o.clients;
         c->next_send_us += static_cast<int64_t>(period_us);
@@ -176,7 +181,7 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
         if (phase != Phase::kSetup) continue;
         if (!joined[i] && c->client.IsConnectedAndReady()) {
           joined[i] = true;
-          c->client.JoinOrCreateRoom("lg" + std::to_string(c->room()),
+          c->client.JoinOrCreateRoom(o.room_prefix + std::to_string(c->room()),
                                      {static_cast<uint8_t>(o.clients), true, false});
         }
         if (!counted[i] && c->Ready(o.clients)) {
@@ -203,6 +208,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.busy_poll = true;
       continue;
     }
+    if (a == "--buffered") {
+      o.buffered = true;
+      continue;
+    }
     if (!(v = next())) return false;
     if (a == "--server") {
       std::string s = v;
@@ -222,6 +231,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.threads = std::atoi(v);
     } else if (a == "--drain-ms") {
       o.drain_ms = std::atoi(v);
+    } else if (a == "--room-prefix") {
+      o.room_prefix = v;
+    } else if (a == "--address-offset") {
+      o.address_offset = std::atoi(v);
     } else if (a == "--clients-per-address") {
       o.clients_per_address = std::atoi(v);
     } else {
@@ -229,7 +242,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     }
   }
   return o.rooms > 0 && o.clients > 0 && o.clients <= kMaxPlayersPerRoom && o.rate > 0 &&
-         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 && o.port > 0;
+         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 && o.port > 0 &&
+         o.address_offset >= 0 && o.address_offset < 30000 && !o.room_prefix.empty();
 }
 
 double Percentile(std::vector<uint32_t>& v, double p) {
@@ -249,6 +263,7 @@ int main(int argc, char** argv) {
         stderr,
         "usage: carcity-loadgen --server HOST:PORT --rooms R --clients C --rate HZ "
         "--seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] [--busy-poll]\n"
+        "       [--buffered] [--room-prefix P] [--address-offset N]\n"
         "  C at most %d, S at most 600\n",
         kMaxPlayersPerRoom);
     return 2;
@@ -274,7 +289,7 @@ int main(int argc, char** argv) {
     auto c = std::make_unique<LoadClient>(i, i / o.clients);
     c->client.SetNickname("load" + std::to_string(i));
     if (loopback) {
-      int a = 2 + i / o.clients_per_address;
+      int a = 2 + o.address_offset + i / o.clients_per_address;
       c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." +
                                 std::to_string(a % 250 + 1));
     }

@@ -7,7 +7,8 @@ namespace carcity::net {
 std::size_t DeferredFree::FreeSome(uint64_t now_ms, std::size_t count) {
   for (std::size_t i = 0; i < count && !queue_.empty(); ++i) {
     const SharedBytes& last = queue_.back();
-    if (last.use_count() == 1) freed_bytes_ += last->capacity() + sizeof(*last);
+    // The vector's bytes, the vector and the shared count it was made with.
+    if (last.use_count() == 1) freed_bytes_ += last->capacity() + sizeof(*last) + 16;
     queue_.pop_back();
   }
   if (queue_.empty()) {

@@ -15,8 +15,8 @@ using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 class DeferredFree {
  public:
-  static constexpr std::size_t kPerRound = 4096;             // buffers freed per FreeSome()
-  static constexpr std::size_t kTrimAfterBytes = 16u << 20;  // freed since the last trim
+  static constexpr std::size_t kPerRound = 4096;            // buffers freed per FreeSome()
+  static constexpr std::size_t kTrimAfterBytes = 4u << 20;  // freed since the last trim
   static constexpr uint64_t kTrimIntervalMs = 1000;
 
   void Add(SharedBytes bytes) {

@@ -32,6 +32,8 @@ inline constexpr uint32_t kPeerTimeoutMinimumMs = 10000;  // [5000]
 inline constexpr uint32_t kPeerTimeoutMaximumMs = 10000;  // [30000]
 inline constexpr uint32_t kResendIntervalCapMs = 500;     // [no cap: doubles after every loss]
 inline constexpr uint32_t kResendCapCheckMs = 20;
+inline constexpr uint32_t kResendCapQuietMs = 1000;  // then only the oldest command is capped
+inline constexpr std::size_t kResendCapMaxCommands = 256;
 
 // ---- Connection requests (checked before ENet gives a request a peer slot) ----
 // Half-open: asked to connect, not yet acknowledged our answer. A real client needs one round
@@ -70,7 +72,8 @@ inline constexpr std::size_t kMaxRooms = 1000;
 // that no single source can take every room; one player may create only so many a minute.
 inline constexpr std::size_t kMaxRoomsPerAddress = 8;
 inline constexpr uint32_t kRoomCreationsPerMinute = 10;  // per peer, also the burst
-inline constexpr int32_t kViewIdsPerActor = 1000;        // view id = actor * 1000 + n, n in 1..999
+
+inline constexpr int32_t kViewIdsPerActor = 1000;  // view id = actor * 1000 + n, n in 1..999
 inline constexpr std::size_t kMaxViewsPerActor = 64;
 // Views change hands, so the room has its own cap as well.
 inline constexpr std::size_t kMaxViewsPerRoom = kMaxPlayersPerRoom * kMaxViewsPerActor;
@@ -91,6 +94,7 @@ inline constexpr std::size_t kMaxQueuedBytesPerPeer = 2 * 1024 * 1024;
 // Both allow for a handshake through heavy loss (ENet resends with growing gaps).
 inline constexpr uint32_t kHandshakeTimeoutMs = 15000;  // connect to hello
 inline constexpr uint32_t kConnectTimeoutMs = 15000;    // a client's connect to welcome
-inline constexpr uint32_t kRoomListIntervalMs = 100;    // lobby updates are batched this often
+
+inline constexpr uint32_t kRoomListIntervalMs = 100;  // lobby updates are batched this often
 
 }  // namespace carcity::net
