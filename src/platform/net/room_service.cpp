@@ -181,7 +181,7 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
 
 void RoomService::Tick(uint64_t now_ms) {
   now_ms_ = now_ms;
-  to_free_.FreeSome(now_ms);
+  to_free_.FreeSome();
   if (now_ms - last_handshake_check_ms_ >= 50) {
     last_handshake_check_ms_ = now_ms;
     for (auto& [id, p] : peers_) {
