@@ -1,5 +1,6 @@
 #include "platform/net/handshake_gate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace carcity::net {
@@ -87,7 +88,7 @@ void HandshakeGate::NoteFlood(uint32_t ip, uint64_t now_ms) {
     flooding_ = true;
     flood_start_ms_ = now_ms;
   }
-  flood_last_ms_ = now_ms;
+  flood_last_ms_ = std::max(flood_last_ms_, now_ms);
   // A few players connecting at once from one address are refused a moment too; only a
   // sustained run of refusals is a flood.
   if (flood_logged_ || flood_refused_ + flood_evicted_ < kFloodLogAfter) return;
@@ -101,7 +102,9 @@ void HandshakeGate::NoteFlood(uint32_t ip, uint64_t now_ms) {
 }
 
 void HandshakeGate::CheckFloodOver(uint64_t now_ms) {
-  if (!flooding_ || now_ms - flood_last_ms_ < budget_.flood_quiet_ms) return;
+  // Hosts on other threads read the clock a moment apart: `now_ms` may be a little older than
+  // the last refusal.
+  if (!flooding_ || now_ms < flood_last_ms_ + budget_.flood_quiet_ms) return;
   flooding_ = false;
   if (!flood_logged_) {
     flood_refused_ = flood_evicted_ = 0;
