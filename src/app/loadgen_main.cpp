@@ -283,6 +283,9 @@ int main(int argc, char** argv) {
   // Clients on a loopback server send from 127.0.0.2, .3, ... so that the server's limit of
   // connections per address holds for them as for anyone.
   bool loopback = o.host.rfind("127.", 0) == 0 || o.host == "localhost";
+  // The first client of each room creates it, and one address may hold only so many rooms.
+  o.clients_per_address =
+      std::min(o.clients_per_address, static_cast<int>(kMaxRoomsPerAddress) * o.clients);
   std::vector<std::unique_ptr<LoadClient>> clients;
   std::mt19937 rng(12345);
   for (int i = 0; i < total; ++i) {
