@@ -39,6 +39,7 @@ stop_server() {
   kill "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
 }
+cpu_s() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$1/stat"; }
 rss_mb() { awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 result() { grep -E 'deliveries_per_s|setup' "$1" | tr '\n' ' '; echo; }
@@ -46,6 +47,8 @@ result() { grep -E 'deliveries_per_s|setup' "$1" | tr '\n' ' '; echo; }
 case_flood() {
   echo "== flood: 1000 connection requests a second from 200 addresses for 15 s, 200 players"
   start_server
+  local cpu_before
+  cpu_before=$(cpu_s "$server_pid")
   $bin/carcity-netprobe flood --server-port "$port" --addresses 200 --rate 1000 --seconds 15 \
     >"$work/flood.out" &
   local flood_pid=$!
@@ -55,6 +58,8 @@ case_flood() {
     2>&1 | tail -3 >"$work/during.out"
   echo "players during the flood: $(result "$work/during.out")"
   wait "$flood_pid"
+  echo "server CPU during the flood (200 players for 5 s of it): $(awk -v a="$(cpu_s "$server_pid")" \
+    -v b="$cpu_before" 'BEGIN {printf "%.2f", a - b}') s"
   $bin/carcity-loadgen --server "127.0.0.1:$port" --rooms 1 --clients 2 --rate 10 --seconds 1 \
     --room-prefix after 2>&1 | tail -3 >"$work/after.out"
   echo "a newcomer right after: $(result "$work/after.out")"
