@@ -31,9 +31,9 @@ inline constexpr uint32_t kPeerTimeoutLimit = 32;         // [32]
 inline constexpr uint32_t kPeerTimeoutMinimumMs = 10000;  // [5000]
 inline constexpr uint32_t kPeerTimeoutMaximumMs = 10000;  // [30000]
 inline constexpr uint32_t kResendIntervalCapMs = 500;     // [no cap: doubles after every loss]
-inline constexpr uint32_t kResendCapCheckMs = 20;
+inline constexpr uint32_t kResendCapCheckMs = 50;
 inline constexpr uint32_t kResendCapQuietMs = 1000;  // then only the oldest command is capped
-inline constexpr std::size_t kResendCapMaxCommands = 256;
+inline constexpr std::size_t kResendCapMaxCommands = 64;
 
 // ---- Connection requests (checked before ENet gives a request a peer slot) ----
 // Half-open: asked to connect, not yet acknowledged our answer. A real client needs one round
