@@ -48,10 +48,9 @@ struct NetEvent {
 };
 
 // A datagram's peer field: the peer slot it is for, or 0xFFF for a connection request.
-uint16_t DatagramPeerId(const uint8_t* data, std::size_t size, std::size_t* header_bytes) {
+uint16_t DatagramPeerId(const uint8_t* data, std::size_t* header_bytes) {
   uint16_t word = static_cast<uint16_t>(data[0] << 8 | data[1]);
   *header_bytes = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
-  (void)size;
   return static_cast<uint16_t>(
       word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
 }
@@ -184,7 +183,7 @@ class Server::Shard {
     const uint8_t* data = host->receivedData;
     std::size_t size = host->receivedDataLength;
     std::size_t at = 0;
-    uint16_t peer_id = DatagramPeerId(data, size, &at);
+    uint16_t peer_id = DatagramPeerId(data, &at);
     if (peer_id == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
       if (size <= at || (data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
         return 0;  // ENet discards anything else without a peer
