@@ -198,7 +198,10 @@ void Client::Service() {
           break;
       }
     }
-    if (peer_) CapResendInterval(peer_);
+    if (peer_ && NowMs() - last_resend_cap_ms_ >= kResendCapCheckMs) {
+      last_resend_cap_ms_ = NowMs();
+      CapResendInterval(peer_);
+    }
     if (peer_ && state_ == ClientState::kConnecting &&
         NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);

@@ -145,6 +145,7 @@ class Client {
   int32_t next_view_n_ = 1;
   uint32_t connect_timeout_ms_;
   uint64_t connect_started_ms_ = 0;
+  uint64_t last_resend_cap_ms_ = 0;
 };
 
 }  // namespace carcity::net

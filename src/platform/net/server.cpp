@@ -127,12 +127,6 @@ class Server::Shard {
         case ENET_EVENT_TYPE_CONNECT: {
           enet_peer_timeout(ev.peer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs,
                             kPeerTimeoutMaximumMs);
-          // ENet narrows a peer's window of reliable data in flight whenever round trips grow;
-          // under heavy loss that starves the ordered channel (calls wait seconds behind each
-          // resend). Never narrowing it keeps resends, not the window, as the only delay. Sent
-          // to the client too, so both directions behave alike.
-          enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                       ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
           PeerId id = next_++ * count_ + index_ + 1;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
           peers_[id] = ev.peer;
