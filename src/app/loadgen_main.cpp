@@ -57,6 +57,8 @@ struct Options {
   int clients_per_address = 16;
   int setup_timeout_s = 60;
   bool busy_poll = false;
+  bool buffered = false;    // calls to "all buffered": the server keeps them for later joiners
+  int address_offset = 0;   // load generators side by side send from different loopback addresses
 };
 
 class LoadClient : public ClientListener {
@@ -161,7 +163,8 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
     if (phase == Phase::kRun) {
       for (LoadClient* c : mine) {
         if (now < c->next_send_us || now >= shared.run_end_us) continue;
-        c->client.Rpc(c->view, "Load", RpcTarget::kAll, {c->sent, static_cast<int32_t>(now)});
+        c->client.Rpc(c->view, "Load", o.buffered ? RpcTarget::kAllBuffered : RpcTarget::kAll,
+                      {c->sent, static_cast<int32_t>(now)});
         ++c->sent;
         c->expected += o.clients;
         c->next_send_us += static_cast<int64_t>(period_us);
@@ -213,6 +216,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.busy_poll = true;
       continue;
     }
+    if (a == "--buffered") {
+      o.buffered = true;
+      continue;
+    }
     if (!(v = next())) return false;
     if (a == "--server") {
       std::string s = v;
@@ -240,6 +247,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.threads = std::atoi(v);
     } else if (a == "--drain-ms") {
       o.drain_ms = std::atoi(v);
+    } else if (a == "--address-offset") {
+      o.address_offset = std::atoi(v);
     } else if (a == "--clients-per-address") {
       o.clients_per_address = std::atoi(v);
     } else {
@@ -247,7 +256,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     }
   }
   return o.rooms > 0 && o.clients > 0 && o.clients <= kMaxPlayersPerRoom && o.rate > 0 &&
-         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0;
+         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 &&
+         o.address_offset >= 0 && o.address_offset < 30000 && !o.room_prefix.empty();
 }
 
 // The cluster's servers as the directory lists them (a plain blocking read: this is a tool).
@@ -315,7 +325,7 @@ int main(int argc, char** argv) {
         stderr,
         "usage: carcity-loadgen --server HOST:PORT [--server HOST:PORT ...] --rooms R --clients C "
         "--rate HZ --seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] "
-        "[--room-prefix P] [--busy-poll]\n"
+        "[--room-prefix P] [--busy-poll] [--buffered] [--address-offset N]\n"
         "       carcity-loadgen --directory redis://HOST:PORT[/DB] ... (every server it lists)\n"
         "  C at most %d, S at most 600; rooms go round the servers in turn\n",
         kMaxPlayersPerRoom);
@@ -340,6 +350,9 @@ int main(int argc, char** argv) {
   auto loopback_host = [](const std::string& h) {
     return h.rfind("127.", 0) == 0 || h == "localhost";
   };
+  // The first client of each room creates it, and one address may hold only so many rooms.
+  o.clients_per_address =
+      std::min(o.clients_per_address, static_cast<int>(kMaxRoomsPerAddress) * o.clients);
   std::vector<std::unique_ptr<LoadClient>> clients;
   std::mt19937 rng(12345);
   for (int i = 0; i < total; ++i) {
@@ -347,7 +360,7 @@ int main(int argc, char** argv) {
     c->client.SetNickname("load" + std::to_string(i));
     const Endpoint& server = o.servers[static_cast<std::size_t>(i / o.clients) % o.servers.size()];
     if (loopback_host(server.host)) {
-      int a = 2 + i / o.clients_per_address;
+      int a = 2 + o.address_offset + i / o.clients_per_address;
       c->client.SetLocalAddress("127.0." + std::to_string(a / 250) + "." +
                                 std::to_string(a % 250 + 1));
     }

@@ -206,6 +206,32 @@ TEST_P(HostileTest, ConnectionLimitsHoldAcrossHosts) {
   }
 }
 
+// ENet alone would discard such a packet and keep the peer.
+TEST_P(HostileTest, PacketBeyondTheSizeLimitDropsThePeer) {
+  TestClient& a = InRoom("a", "1");
+  for (std::size_t size : {std::size_t{20 * 1024}, std::size_t{1024 * 1024}}) {
+    SCOPED_TRACE(size);
+    server_log_.Clear();
+    RawPeer& r = Raw();
+    r.Send(Hello("big"));
+    r.Send(std::vector<uint8_t>(size, kProtocolVersion));
+    ASSERT_TRUE(PumpRaw(r, [&] { return r.disconnected(); }));
+    ASSERT_TRUE(Pump([&] { return server_log_.Count("dropped") == 1; }));
+    EXPECT_EQ(
+        server_log_.Count("packet of " + std::to_string(size) + " bytes beyond the size limit"),
+        1u);
+  }
+  // At the limit the packet reaches the room service, which refuses it as an over-long message.
+  server_log_.Clear();
+  RawPeer& r = Raw();
+  r.Send(Hello("edge"));
+  r.Send(std::vector<uint8_t>(kEnetMaxPacketSize, kProtocolVersion));
+  ASSERT_TRUE(PumpRaw(r, [&] { return r.disconnected(); }));
+  ASSERT_TRUE(Pump([&] { return server_log_.Count("dropped") == 1; }));
+  EXPECT_EQ(server_log_.Count("beyond the size limit"), 0u);
+  EXPECT_TRUE(a.client.InRoom());
+}
+
 TEST_P(HostileTest, PortInUseIsRefusedNotShared) {
   Log log;
   ServerOptions options;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/net/enet_resend.h"
 #include "platform/net/limits.h"
 #include "platform/net/server.h"
 
@@ -245,6 +246,10 @@ void Client::Service() {
         default:
           break;
       }
+    }
+    if (peer_ && NowMs() - last_resend_cap_ms_ >= kResendCapCheckMs) {
+      last_resend_cap_ms_ = NowMs();
+      CapResendInterval(peer_);
     }
     if (peer_ && state_ == ClientState::kConnecting &&
         NowMs() - connect_started_ms_ > connect_timeout_ms_) {

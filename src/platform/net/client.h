@@ -158,6 +158,7 @@ class Client {
   std::optional<Move> move_;
   uint32_t connect_timeout_ms_;
   uint64_t connect_started_ms_ = 0;
+  uint64_t last_resend_cap_ms_ = 0;
 };
 
 }  // namespace carcity::net

@@ -29,9 +29,26 @@ inline constexpr std::size_t kServerMaxPeers = 2048;            // ENet allows 4
 // The server's UDP socket buffers [ENet: 256 KiB]: room for bursts from a thousand clients, so
 // the kernel does not drop datagrams that ENet would then resend a round trip later.
 inline constexpr int kServerSocketBufferBytes = 4 * 1024 * 1024;
-inline constexpr uint32_t kPeerTimeoutLimit = 32;        // [32]
-inline constexpr uint32_t kPeerTimeoutMinimumMs = 2000;  // [5000]
-inline constexpr uint32_t kPeerTimeoutMaximumMs = 8000;  // [30000]
+// A peer is dropped when nothing it was sent has been acknowledged for 10 s. Resends are never
+// further apart than kResendIntervalCapMs (or two average round trips), so on a link losing 20%
+// each way a live peer is acknowledged many times a second; only a peer that is gone gets there.
+inline constexpr uint32_t kPeerTimeoutLimit = 32;         // [32]
+inline constexpr uint32_t kPeerTimeoutMinimumMs = 10000;  // [5000]
+inline constexpr uint32_t kPeerTimeoutMaximumMs = 10000;  // [30000]
+inline constexpr uint32_t kResendIntervalCapMs = 500;     // [no cap: doubles after every loss]
+inline constexpr uint32_t kResendCapCheckMs = 50;
+inline constexpr uint32_t kResendCapQuietMs = 1000;  // then only the oldest command is capped
+inline constexpr std::size_t kResendCapMaxCommands = 64;
+
+// ---- Connection requests (checked before ENet gives a request a peer slot) ----
+// Half-open: asked to connect, not yet acknowledged our answer. A real client needs one round
+// trip (a few more on a lossy link); a flood of requests never completes.
+inline constexpr std::size_t kMaxHalfOpenPerAddress = 8;
+inline constexpr std::size_t kMaxHalfOpenTotal = 512;  // beyond it the oldest is ended
+inline constexpr uint32_t kHalfOpenTimeoutMs = 15000;  // like the hello, allows for heavy loss
+inline constexpr uint32_t kHandshakeSweepMs = 50;      // how often the hosts recount them
+inline constexpr uint32_t kFloodQuietMs = 2000;        // a flood is over after this long quiet
+inline constexpr std::size_t kFloodLogAfter = 100;     // refusals before a flood is logged
 
 // ---- Messages ----
 inline constexpr std::size_t kMaxMessageBytes = 8 * 1024;  // one encoded message
@@ -56,6 +73,11 @@ inline constexpr std::size_t kMaxPlayersInJoinMessage = 64;
 // ---- Rooms ----
 inline constexpr int kMaxPlayersPerRoom = 16;  // a room asking for 0 (no limit) gets this many
 inline constexpr std::size_t kMaxRooms = 1000;
+// Rooms are counted against the address of the player who created them while they exist, so
+// that no single source can take every room; one player may create only so many a minute.
+inline constexpr std::size_t kMaxRoomsPerAddress = 8;
+inline constexpr uint32_t kRoomCreationsPerMinute = 10;  // per peer, also the burst
+
 inline constexpr int32_t kViewIdsPerActor = 1000;  // view id = actor * 1000 + n, n in 1..999
 inline constexpr std::size_t kMaxViewsPerActor = 64;
 // Views change hands, so the room has its own cap as well.
@@ -74,8 +96,10 @@ inline constexpr uint32_t kRateLimitByteBurst = 512 * 1024;
 // Data queued by the server for one peer and not yet acknowledged; a peer that falls this far
 // behind is dropped instead of growing the server's memory.
 inline constexpr std::size_t kMaxQueuedBytesPerPeer = 2 * 1024 * 1024;
-inline constexpr uint32_t kHandshakeTimeoutMs = 5000;  // connect to hello
-inline constexpr uint32_t kConnectTimeoutMs = 5000;    // a client's connect to welcome
-inline constexpr uint32_t kRoomListIntervalMs = 100;   // lobby updates are batched this often
+// Both allow for a handshake through heavy loss (ENet resends with growing gaps).
+inline constexpr uint32_t kHandshakeTimeoutMs = 15000;  // connect to hello
+inline constexpr uint32_t kConnectTimeoutMs = 15000;    // a client's connect to welcome
+
+inline constexpr uint32_t kRoomListIntervalMs = 100;  // lobby updates are batched this often
 
 }  // namespace carcity::net

@@ -100,12 +100,18 @@ void RoomService::OnConnect(PeerId id, const std::string& ip, const std::string&
   p.connected_ms = now_ms;
   p.messages = {static_cast<double>(rate_.message_burst), now_ms};
   p.bytes = {static_cast<double>(rate_.byte_burst), now_ms};
+  p.room_creations = {static_cast<double>(kRoomCreationsPerMinute), now_ms};
   peers_[id] = std::move(p);
   if (++per_address_[ip] > rate_.peers_per_address) {
     Drop(id, "too many connections from " + ip);
   } else if (peers_.size() > rate_.max_peers) {
     Drop(id, "server full");
   }
+  FlushDrops();
+}
+
+void RoomService::OnBadPacket(PeerId id, const std::string& why) {
+  Drop(id, why);
   FlushDrops();
 }
 
@@ -149,6 +155,7 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
                             uint64_t now_ms) {
   Peer* p = FindPeer(id);
   if (!p || dropping_.count(id)) return;
+  now_ms_ = now_ms;
   if (!TakeTokens(*p, packet.size(), now_ms)) {
     Drop(id, "rate limit exceeded");
     FlushDrops();
@@ -179,6 +186,8 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
 }
 
 void RoomService::Tick(uint64_t now_ms) {
+  now_ms_ = now_ms;
+  to_free_.FreeSome();
   if (now_ms - last_handshake_check_ms_ >= 50) {
     last_handshake_check_ms_ = now_ms;
     for (auto& [id, p] : peers_) {
@@ -369,9 +378,12 @@ void RoomService::HandleJoin(Peer& p, Operation op, const std::string& name,
       return Fail(p, op, ErrorCode::kServerFull,
                   "the server already has " + std::to_string(kMaxRooms) + " rooms");
     }
+    if (!MayCreateRoom(p, op)) return;
     auto fresh = std::make_unique<Room>();
     fresh->name = name;
     fresh->options = *create;
+    fresh->creator_ip = p.ip;
+    ++rooms_per_address_[p.ip];
     room = fresh.get();
     rooms_[name] = std::move(fresh);
     Logf("room %s created by %s, at most %d players", Quote(name).c_str(), p.user_id.c_str(),
@@ -448,7 +460,7 @@ void RoomService::LeaveRoom(Peer& p, bool notify) {
   if (members.empty()) {
     std::string name = room->name;
     Logf("room %s removed", Quote(name).c_str());
-    rooms_.erase(name);
+    RemoveRoom(name);
     return;
   }
   // Objects owned by the leaver go with it, and so do the calls buffered on them.
@@ -456,8 +468,10 @@ void RoomService::LeaveRoom(Peer& p, bool notify) {
   for (const auto& [id, v] : room->views)
     if (v.owner == actor) owned.emplace_back(v.seq, id);
   std::sort(owned.begin(), owned.end());
-  for (auto [seq, id] : owned) {
-    RemoveView(*room, id);
+  std::vector<int32_t> ids;
+  for (auto [seq, id] : owned) ids.push_back(id);
+  RemoveViews(*room, ids);
+  for (int32_t id : ids) {
     auto bytes = Pack(Destroyed{id});
     for (const auto& mem : members) SendBytes(mem.peer, bytes);
   }
@@ -472,16 +486,62 @@ void RoomService::LeaveRoom(Peer& p, bool notify) {
 }
 
 void RoomService::RemoveView(Room& room, int32_t view_id) {
-  room.views.erase(view_id);
+  RemoveViews(room, {view_id});
+}
+
+void RoomService::RemoveViews(Room& room, std::vector<int32_t> view_ids) {
+  std::sort(view_ids.begin(), view_ids.end());
+  for (int32_t id : view_ids) room.views.erase(id);
   auto& b = room.buffered;
-  for (auto it = b.begin(); it != b.end();) {
-    if (it->view_id == view_id) {
+  auto keep = b.begin();
+  for (auto it = b.begin(); it != b.end(); ++it) {
+    if (std::binary_search(view_ids.begin(), view_ids.end(), it->view_id)) {
       room.buffered_bytes -= it->packet->size();
-      it = b.erase(it);
+      to_free_.Add(std::move(it->packet));
     } else {
-      ++it;
+      if (keep != it) *keep = std::move(*it);
+      ++keep;
     }
   }
+  b.erase(keep, b.end());
+}
+
+bool RoomService::MayCreateRoom(Peer& p, Operation op) {
+  auto it = rooms_per_address_.find(p.ip);
+  if (it != rooms_per_address_.end() && it->second >= kMaxRoomsPerAddress) {
+    Logf("room refused to %s (%s): %zu rooms from this address", p.user_id.c_str(),
+         p.address.c_str(), it->second);
+    Fail(p, op, ErrorCode::kServerFull,
+         "your address already has " + std::to_string(kMaxRoomsPerAddress) + " rooms");
+    return false;
+  }
+  Bucket& b = p.room_creations;
+  double per_ms = kRoomCreationsPerMinute / 60000.0;
+  b.tokens = std::min<double>(
+      kRoomCreationsPerMinute,
+      b.tokens + per_ms * static_cast<double>(now_ms_ - std::min(now_ms_, b.last_ms)));
+  b.last_ms = now_ms_;
+  if (b.tokens < 1) {
+    Logf("room refused to %s (%s): more than %u rooms created in a minute", p.user_id.c_str(),
+         p.address.c_str(), kRoomCreationsPerMinute);
+    Fail(
+        p, op, ErrorCode::kServerFull,
+        "too many rooms created; at most " + std::to_string(kRoomCreationsPerMinute) + " a minute");
+    return false;
+  }
+  b.tokens -= 1;
+  return true;
+}
+
+void RoomService::RemoveRoom(const std::string& name) {
+  auto it = rooms_.find(name);
+  if (it == rooms_.end()) return;
+  Room& room = *it->second;
+  auto count = rooms_per_address_.find(room.creator_ip);
+  if (count != rooms_per_address_.end() && --count->second == 0) rooms_per_address_.erase(count);
+  // The buffered calls are freed over the next rounds of the loop, not here.
+  for (auto& b : room.buffered) to_free_.Add(std::move(b.packet));
+  rooms_.erase(it);
 }
 
 void RoomService::HandleInstantiate(Peer& p, Room& room, Instantiate& m) {
@@ -569,6 +629,7 @@ RoomServiceStats RoomService::stats() const {
   s.rooms = rooms_.size();
   s.dropped_peers = dropped_;
   for (const auto& [n, r] : rooms_) s.buffered_calls += r->buffered.size();
+  s.buffers_to_free = to_free_.queued();
   return s;
 }
 

@@ -16,13 +16,13 @@
 
 #include "platform/core/log.h"
 #include "platform/net/directory.h"
+#include "platform/net/deferred_free.h"
 #include "platform/net/limits.h"
 #include "platform/net/protocol.h"
 
 namespace carcity::net {
 
 using PeerId = uint64_t;
-using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 // What the room service needs from the network below it.
 class Transport {
@@ -51,6 +51,7 @@ struct RoomServiceStats {
   std::size_t rooms = 0;
   std::size_t dropped_peers = 0;
   std::size_t buffered_calls = 0;
+  std::size_t buffers_to_free = 0;  // released buffered calls not yet freed
 };
 
 class RoomService {
@@ -64,6 +65,9 @@ class RoomService {
   void OnDisconnect(PeerId peer);
   // The transport could not queue more for this peer: drop it.
   void OnFellBehind(PeerId peer);
+  // The transport saw something from this peer that it will not deliver (a packet beyond the
+  // size limit): drop it.
+  void OnBadPacket(PeerId peer, const std::string& why);
   // Batched lobby updates and handshake timeouts; call every loop iteration.
   void Tick(uint64_t now_ms);
 
@@ -94,6 +98,7 @@ class RoomService {
     int32_t actor = 0;
     uint8_t version = kProtocolVersion;  // of its hello; answers use it
     Bucket messages, bytes;
+    Bucket room_creations;
   };
   struct View {
     int32_t owner = 0;
@@ -121,6 +126,7 @@ class RoomService {
     std::deque<Buffered> buffered;
     std::size_t buffered_bytes = 0;
     bool buffer_full_logged = false;
+    std::string creator_ip;  // the room counts against this address while it exists
   };
 
   void Handle(Peer& p, Message& m);
@@ -137,6 +143,10 @@ class RoomService {
   void EnterRoom(Peer& p, Room& room, bool created);
   void LeaveRoom(Peer& p, bool notify);
   void RemoveView(Room& room, int32_t view_id);
+  // Removes views and their buffered calls in one pass over the room's buffer.
+  void RemoveViews(Room& room, std::vector<int32_t> view_ids);
+  bool MayCreateRoom(Peer& p, Operation op);
+  void RemoveRoom(const std::string& name);
   void SendLobbyList(Peer& p);
 
   void Send(PeerId to, const Message& m);
@@ -176,6 +186,9 @@ class RoomService {
   std::set<PeerId> dropping_;
   std::set<PeerId> flush_before_drop_;
   std::size_t dropped_ = 0;
+  std::unordered_map<std::string, std::size_t> rooms_per_address_;
+  uint64_t now_ms_ = 0;  // time of the event being handled
+  DeferredFree to_free_;
 };
 
 }  // namespace carcity::net

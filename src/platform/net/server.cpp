@@ -10,10 +10,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/net/directory_redis.h"
+#include "platform/net/enet_resend.h"
+#include "platform/net/handshake_gate.h"
 
 namespace carcity::net {
 namespace {
@@ -38,12 +41,20 @@ void ReleaseQueued(ENetPacket* packet) {
 }
 
 struct NetEvent {
-  enum Kind { kConnect, kReceive, kDisconnect, kFellBehind } kind;
+  enum Kind { kConnect, kReceive, kDisconnect, kFellBehind, kBadPacket } kind;
   PeerId peer = 0;
   uint8_t channel = 0;
   std::vector<uint8_t> data;
-  std::string ip, address;
+  std::string ip, address;  // kBadPacket: `address` says what was wrong
 };
+
+// A datagram's peer field: the peer slot it is for, or 0xFFF for a connection request.
+uint16_t DatagramPeerId(const uint8_t* data, std::size_t* header_bytes) {
+  uint16_t word = static_cast<uint16_t>(data[0] << 8 | data[1]);
+  *header_bytes = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  return static_cast<uint16_t>(
+      word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+}
 
 }  // namespace
 
@@ -57,8 +68,16 @@ void EnsureEnetInitialized() {
 // One ENet host and its peers. Used by one thread only.
 class Server::Shard {
  public:
-  Shard(ENetHost* host, uint32_t index, uint32_t count)
-      : host_(host), index_(index), count_(count), queued_(host->peerCount, 0) {}
+  Shard(ENetHost* host, uint32_t index, uint32_t count, HandshakeGate& gate)
+      : host_(host),
+        index_(index),
+        count_(count),
+        queued_(host->peerCount, 0),
+        gate_(gate),
+        half_open_since_(host->peerCount, 0),
+        half_open_id_(host->peerCount, 0) {
+    host_->intercept = &Shard::Intercept;
+  }
   ~Shard() {
     for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);  // tell clients at once
     enet_host_destroy(host_);  // frees every queued packet while `queued_` lives
@@ -100,7 +119,10 @@ class Server::Shard {
   template <typename F>
   void Service(int timeout_ms, F&& on) {
     ENetEvent ev;
+    current_ = this;  // for Intercept(), which ENet calls without a context
     int r = enet_host_service(host_, &ev, static_cast<enet_uint32>(timeout_ms));
+    current_ = nullptr;
+    ReportBadPackets(on);
     while (r > 0) {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
@@ -135,11 +157,149 @@ class Server::Shard {
         default:
           break;
       }
+      current_ = this;
       r = enet_host_check_events(host_, &ev);
+      current_ = nullptr;
+      ReportBadPackets(on);
+    }
+    uint64_t now = NowMs();
+    SweepHalfOpen(now);
+    if (now - last_resend_cap_ms_ >= kResendCapCheckMs) {
+      last_resend_cap_ms_ = now;
+      for (auto& [id, peer] : peers_) CapResendInterval(peer);
     }
   }
 
  private:
+  // Sees every datagram before ENet does. 1: ENet ignores the datagram.
+  static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+    Shard* self = current_;
+    if (!self || self->host_ != host || host->receivedDataLength < 2) return 0;
+    const uint8_t* data = host->receivedData;
+    std::size_t size = host->receivedDataLength;
+    std::size_t at = 0;
+    uint16_t peer_id = DatagramPeerId(data, &at);
+    if (peer_id == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+      if (size <= at || (data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return 0;  // ENet discards anything else without a peer
+      return self->AdmitRequest(host->receivedAddress) ? 0 : 1;
+    }
+    if (peer_id >= host->peerCount) return 0;
+    ENetPeer* peer = &host->peers[peer_id];
+    PeerId id = IdOf(peer);
+    if (!id || peer->address.host != host->receivedAddress.host ||
+        peer->address.port != host->receivedAddress.port)
+      return 0;
+    return self->CheckCommands(id, data + at, size - at) ? 0 : 1;
+  }
+
+  // ENet would quietly discard a packet beyond its size limit and keep the peer; the room
+  // service drops such a peer, like any other malformed input.
+  bool CheckCommands(PeerId id, const uint8_t* data, std::size_t size) {
+    std::size_t at = 0;
+    while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+      uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+      if (command >= ENET_PROTOCOL_COMMAND_COUNT) return true;  // ENet rejects it
+      std::size_t fixed = enet_protocol_command_size(command);
+      if (fixed == 0 || at + fixed > size) return true;
+      ENetProtocol c;
+      std::memcpy(&c, data + at, std::min(fixed, sizeof c));
+      std::size_t payload = 0;
+      switch (command) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+          payload = ENET_NET_TO_HOST_16(c.sendReliable.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+          payload = ENET_NET_TO_HOST_16(c.sendUnreliable.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+          payload = ENET_NET_TO_HOST_16(c.sendUnsequenced.dataLength);
+          break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+          payload = ENET_NET_TO_HOST_16(c.sendFragment.dataLength);
+          uint32_t total = ENET_NET_TO_HOST_32(c.sendFragment.totalLength);
+          if (total > host_->maximumPacketSize) {
+            bad_packets_.emplace_back(
+                id, "packet of " + std::to_string(total) + " bytes beyond the size limit");
+            return false;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      at += fixed + payload;
+    }
+    return true;
+  }
+
+  template <typename F>
+  void ReportBadPackets(F&& on) {
+    for (auto& [id, why] : bad_packets_) {
+      if (peers_.count(id)) on(NetEvent::kBadPacket, id, 0, std::span<const uint8_t>{}, "", why);
+    }
+    bad_packets_.clear();
+  }
+
+  // false: ENet must not see the request.
+  bool AdmitRequest(const ENetAddress& from) {
+    uint64_t now = NowMs();
+    auto verdict = gate_.OnRequest(index_, from.host, now);
+    if (verdict == HandshakeGate::Verdict::kAdmit) return true;
+    if (verdict == HandshakeGate::Verdict::kRefuse) return false;
+    // Every half-open place is taken: the oldest of this host's gives way, so that a flood from
+    // more addresses than the budget covers churns through its own requests, not real players'.
+    ENetPeer* oldest = nullptr;
+    uint64_t oldest_since = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+      ENetPeer* p = &host_->peers[i];
+      if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+      uint64_t since =
+          half_open_id_[i] == p->connectID && half_open_since_[i] ? half_open_since_[i] : now;
+      if (!oldest || since < oldest_since) {
+        oldest = p;
+        oldest_since = since;
+      }
+    }
+    uint32_t evicted_ip = oldest ? oldest->address.host : 0;
+    if (oldest) {
+      half_open_since_[static_cast<std::size_t>(oldest - host_->peers)] = 0;
+      enet_peer_reset(oldest);
+    }
+    gate_.AfterEviction(index_, from.host, oldest != nullptr, evicted_ip, now);
+    return oldest != nullptr;
+  }
+
+  // Ends half-open connections that are too old and tells the gate how many remain per address.
+  void SweepHalfOpen(uint64_t now) {
+    if (now - last_sweep_ms_ < kHandshakeSweepMs) return;
+    last_sweep_ms_ = now;
+    std::unordered_map<uint32_t, uint32_t> half_open;
+    std::size_t expired = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+      ENetPeer* p = &host_->peers[i];
+      if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+        half_open_since_[i] = 0;
+        continue;
+      }
+      if (!half_open_since_[i] || half_open_id_[i] != p->connectID) {
+        half_open_since_[i] = now;
+        half_open_id_[i] = p->connectID;
+      }
+      if (now - half_open_since_[i] >= gate_.budget().timeout_ms) {
+        half_open_since_[i] = 0;
+        enet_peer_disconnect_now(p, 0);  // a real client behind heavy loss hears of it
+        ++expired;
+        continue;
+      }
+      ++half_open[p->address.host];
+      CapResendInterval(p);  // the answer to a real client on a bad link is resent often
+    }
+    gate_.Recount(index_, std::move(half_open), expired, now);
+  }
+
+  static inline thread_local Shard* current_ = nullptr;
   static PeerId IdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
   }
@@ -148,6 +308,12 @@ class Server::Shard {
   std::vector<std::size_t> queued_;  // per peer slot
   std::unordered_map<PeerId, ENetPeer*> peers_;
   uint64_t next_ = 0;
+  HandshakeGate& gate_;
+  std::vector<uint64_t> half_open_since_;  // per peer slot; 0: not half-open
+  std::vector<uint32_t> half_open_id_;     // the request's connect id, to notice a new one
+  uint64_t last_sweep_ms_ = 0;
+  uint64_t last_resend_cap_ms_ = 0;
+  std::vector<std::pair<PeerId, std::string>> bad_packets_;
 };
 
 namespace {
@@ -367,7 +533,8 @@ bool Server::Start(std::string* error) {
   if (hosts == 0) {
     ENetHost* host = make_host(false);
     if (!host) return fail("cannot bind " + where);
-    single_ = std::make_unique<Shard>(host, 0, 1);
+    gate_ = std::make_unique<HandshakeGate>(log_, 1, options_.handshake);
+    single_ = std::make_unique<Shard>(host, 0, 1, *gate_);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port_ = bound.port;
@@ -384,12 +551,15 @@ bool Server::Start(std::string* error) {
     address.port = bound.port;
     port_ = bound.port;
     queue_transport_ = std::make_unique<QueueTransport>(static_cast<std::size_t>(hosts));
+    gate_ =
+        std::make_unique<HandshakeGate>(log_, static_cast<std::size_t>(hosts), options_.handshake);
     for (int i = 0; i < hosts; ++i) {
       ENetHost* host = make_host(true);
       if (!host) return fail("cannot bind " + where + " for I/O thread " + std::to_string(i));
-      io_.push_back(std::make_unique<IoThread>(
-          std::make_unique<Shard>(host, static_cast<uint32_t>(i), static_cast<uint32_t>(hosts)),
-          queue_transport_->inbox));
+      io_.push_back(
+          std::make_unique<IoThread>(std::make_unique<Shard>(host, static_cast<uint32_t>(i),
+                                                             static_cast<uint32_t>(hosts), *gate_),
+                                     queue_transport_->inbox));
     }
     service_ = std::make_unique<RoomService>(*queue_transport_, log_, options_.limits);
   }
@@ -421,6 +591,9 @@ void Server::Poll(int timeout_ms) {
         break;
       case NetEvent::kFellBehind:
         service_->OnFellBehind(peer);
+        break;
+      case NetEvent::kBadPacket:
+        service_->OnBadPacket(peer, address);
         break;
     }
   });
@@ -455,6 +628,9 @@ void Server::RunThreaded(const std::atomic<bool>& stop) {
           break;
         case NetEvent::kFellBehind:
           service_->OnFellBehind(e.peer);
+          break;
+        case NetEvent::kBadPacket:
+          service_->OnBadPacket(e.peer, e.address);
           break;
       }
     }
@@ -515,6 +691,7 @@ void Server::PublishStats(uint64_t now) {
   rooms_ = s.rooms;
   dropped_ = s.dropped_peers;
   buffered_ = s.buffered_calls;
+  to_free_ = s.buffers_to_free;
 }
 
 RoomServiceStats Server::stats() const {
@@ -523,6 +700,7 @@ RoomServiceStats Server::stats() const {
   s.rooms = rooms_;
   s.dropped_peers = dropped_;
   s.buffered_calls = buffered_;
+  s.buffers_to_free = to_free_;
   return s;
 }
 

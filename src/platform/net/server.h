@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/net/handshake_gate.h"
 #include "platform/net/limits.h"
 #include "platform/net/room_service.h"
 
@@ -26,6 +27,7 @@ struct ServerOptions {
   std::size_t max_peers = kServerMaxPeers;
   int io_threads = 0;  // 0: I/O on the room thread; at most kMaxIoThreads
   PeerLimits limits;
+  HandshakeBudget handshake;
 };
 
 inline constexpr int kMaxIoThreads = 16;
@@ -52,6 +54,9 @@ class Server {
 
   // Safe from any thread; refreshed about every 100 ms.
   RoomServiceStats stats() const;
+  HandshakeGate::Stats handshake_stats() const {
+    return gate_ ? gate_->stats() : HandshakeGate::Stats{};
+  }
 
  private:
   class Shard;
@@ -64,6 +69,7 @@ class Server {
   Log& log_;
   ServerOptions options_;
   uint16_t port_ = 0;
+  std::unique_ptr<HandshakeGate> gate_;              // outlives the hosts that use it
   std::unique_ptr<Shard> single_;                    // io_threads 0
   std::unique_ptr<Transport> direct_transport_;      // io_threads 0
   std::vector<std::unique_ptr<IoThread>> io_;        // io_threads > 0
@@ -71,7 +77,7 @@ class Server {
   std::unique_ptr<RoomService> service_;
   std::unique_ptr<RedisDirectory> directory_;
   uint64_t last_stats_ms_ = 0;
-  std::atomic<std::size_t> peers_{0}, rooms_{0}, dropped_{0}, buffered_{0};
+  std::atomic<std::size_t> peers_{0}, rooms_{0}, dropped_{0}, buffered_{0}, to_free_{0};
 };
 
 // A server on 127.0.0.1 running on its own thread, for playing online without a separate
@@ -86,6 +92,9 @@ class EmbeddedServer {
   void Stop();
   uint16_t port() const { return port_; }
   RoomServiceStats stats() const { return server_ ? server_->stats() : RoomServiceStats{}; }
+  HandshakeGate::Stats handshake_stats() const {
+    return server_ ? server_->handshake_stats() : HandshakeGate::Stats{};
+  }
 
  private:
   EmbeddedServer() = default;
