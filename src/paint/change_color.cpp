@@ -386,6 +386,7 @@ void ChangeColor::ConfirmColor() {
   PlayButton();
   SettingsStore& p = Prefs(world());
   const int car = CarSelected;
+  SettingsStore::Transaction tx(p);  // all of the confirm or none of it, should the game die
   p.SetFloat(keys::CarKey(car, keys::RedMat), R);
   p.SetFloat(keys::CarKey(car, keys::GreenMat), G);
   p.SetFloat(keys::CarKey(car, keys::BlueMat), B);

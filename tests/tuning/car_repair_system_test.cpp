@@ -109,14 +109,15 @@ TEST(CarRepairSystem, SecondRepairOnTheOpenPanelChargesNothing) {
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("Car0_Life"), 100);
 }
 
-TEST(CarRepairSystem, MoneyAbsentReadsZero) {
+// A garage that never stored a balance has the selector's start money in every shop.
+TEST(CarRepairSystem, MoneyAbsentReadsTheStartMoney) {
   RepairShop g;
   g.prefs().SetFloat("Car0_Life", 80);
   g.Frame();
-  EXPECT_EQ(g.money->text(), "0");
+  EXPECT_EQ(g.money->text(), std::to_string(g.selector->StartMoney));
   g.shop->Repair();
-  EXPECT_EQ(g.audio->clip, g.refusal);
-  EXPECT_FALSE(g.prefs().HasKey("Money"));
+  EXPECT_EQ(g.prefs().GetInt("Money", -1), g.selector->StartMoney - 500);
+  EXPECT_EQ(g.money->text(), std::to_string(g.selector->StartMoney - 500));
 }
 
 TEST(CarRepairSystem, FollowsTheCarOnTheStand) {

@@ -22,6 +22,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kPut = "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM settings";
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
 
 // True for a missing or empty file (SQLite starts a new database there) and for a file that starts
@@ -114,7 +116,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::string& pat
   Statement select;
   for (auto [sql, stmt] :
        {std::pair{kPut, &store->put_}, std::pair{kDelete, &store->delete_},
-        std::pair{kDeleteAll, &store->deleteAll_}, std::pair{kSelectAll, &select}}) {
+        std::pair{kDeleteAll, &store->deleteAll_}, std::pair{kBegin, &store->begin_},
+        std::pair{kCommit, &store->commit_}, std::pair{kSelectAll, &select}}) {
     if ((rc = prepare(sql, *stmt)) != SQLITE_OK) {
       const std::string why = sqlite3_errmsg(db);
       return fail(rc, IsDamage(rc) ? "unexpected settings table: " + why : why);
@@ -197,6 +200,18 @@ void SqliteSettingsStore::Put(std::string_view key, Value value) {
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
+}
+
+void SqliteSettingsStore::BeginWrites() {
+  RunWrite(begin_.get(), "start a transaction", nullptr);
+}
+
+void SqliteSettingsStore::CommitWrites() {
+  if (sqlite3_get_autocommit(db_.get())) return;  // the start failed: each write went alone
+  RunWrite(commit_.get(), "commit a transaction", nullptr);
+  // A commit that failed leaves the transaction open; end it so later writes are not held in it.
+  if (!sqlite3_get_autocommit(db_.get()))
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteSettingsStore::DeleteKey(std::string_view key) {

@@ -37,6 +37,8 @@ class SqliteSettingsStore final : public SettingsStore {
  protected:
   const Value* Find(std::string_view key) const override;
   void Put(std::string_view key, Value value) override;
+  void BeginWrites() override;
+  void CommitWrites() override;
 
  private:
   struct CloseDb {
@@ -56,7 +58,8 @@ class SqliteSettingsStore final : public SettingsStore {
   std::string path_;
   Log& log_;
   std::unique_ptr<sqlite3, CloseDb> db_;
-  Statement put_, delete_, deleteAll_;  // declared after db_, so finalized before it closes
+  Statement put_, delete_, deleteAll_, begin_,
+      commit_;  // declared after db_, so finalized before it closes
   std::map<std::string, Value, std::less<>> values_;
   bool writesFailing_ = false;
 };

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -244,6 +247,41 @@ TEST(SqliteSettingsStore, AFailedWriteIsLoggedOnceAndHoldsInMemory) {
   EXPECT_EQ(store->GetInt("Bloom"), 1);
   EXPECT_FALSE(store->HasKey("Quality"));
   EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A process killed inside a transaction leaves none of its writes; one killed after it leaves all.
+TEST(SqliteSettingsStore, AKillDuringATransactionStoresNoneOfItsWrites) {
+  for (bool killInside : {true, false}) {
+    SCOPED_TRACE(killInside ? "killed inside" : "killed after");
+    TempFolder tmp;
+    Log log;
+    OpenSettingsStore(tmp.path(), log)->SetInt("Money", 1000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log childLog;
+      auto store = OpenSettingsStore(tmp.path(), childLog);
+      {
+        SettingsStore::Transaction tx(*store);
+        store->SetInt("Money", 700);
+        store->SetInt("Car0_Hood_1", 1);
+        {
+          SettingsStore::Transaction inner(*store);  // joins the outer one
+          store->SetInt("0HoodSelected", 1);
+        }
+        if (killInside) raise(SIGKILL);
+      }
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = OpenSettingsStore(tmp.path(), log);
+    ASSERT_TRUE(IsSqlite(store));
+    EXPECT_EQ(store->GetInt("Money"), killInside ? 1000 : 700);
+    EXPECT_EQ(store->HasKey("Car0_Hood_1"), !killInside);
+    EXPECT_EQ(store->HasKey("0HoodSelected"), !killInside);
+  }
 }
 
 }  // namespace
