@@ -328,9 +328,11 @@ void ChangeColor::UpdateUI() {
   SetSlider(WheelRslider, wheel[0]);
   SetSlider(WheelGslider, wheel[1]);
   SetSlider(WheelBslider, wheel[2]);
-  if (PlateTextText)
+  if (PlateTextText) {
+    PlateTextText->defaultText = "KVR";
     PlateTextText->SetText(
         Prefs(world()).GetString(keys::KeyCar(keys::PlateText, CarSelected), "KVR"));
+  }
 }
 
 void ChangeColor::SetLivery(int livery) {

@@ -63,6 +63,7 @@ void InputField::SetTextWithoutNotify(const std::string& text) {
 void InputField::ActivateInputField() {
   if (focused_ || !IsInteractable()) return;
   focused_ = true;
+  replaceOnType_ = !defaultText.empty() && text_ == defaultText;
   focusTime_ = world().time().unscaledTime;
   UpdateLabel();
 }
@@ -91,6 +92,13 @@ void InputField::OnUpdateSelected(const Input& input) {
   size_t count = DecodeUtf8(text_).size();
   bool changed = false;
   for (char32_t cp : DecodeUtf8(typed)) {
+    if (replaceOnType_ && (cp == U'\b' || (cp >= 0x20 && cp != 0x7F))) {
+      replaceOnType_ = false;
+      text_.clear();  // the first key replaces the stored default
+      count = 0;
+      changed = true;
+      if (cp == U'\b') continue;
+    }
     if (cp == U'\b') {
       if (!text_.empty()) {
         RemoveLastCharacter(text_);

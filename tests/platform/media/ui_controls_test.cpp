@@ -159,6 +159,38 @@ TEST(UiInputField, TypingNeedsFocusAndReturnEndsTheEdit) {
   EXPECT_EQ(w.edits, (Calls{"changed ab", "changed abc", "changed abcd", "end abcd"}));
 }
 
+// A field that holds only the stored default shows it, and the first key typed replaces it.
+TEST(UiInputField, TheFirstKeyIntoAFieldHoldingOnlyTheDefaultReplacesIt) {
+  struct Case {
+    const char* shown;               // the text the field starts with; the default is " "
+    std::vector<const char*> edits;  // one focus per entry; "\b" is Backspace
+    const char* after;
+  };
+  const Case cases[] = {
+      {" ", {"Ann"}, "Ann"},     {" ", {"\b", "Bo"}, "Bo"},
+      {" ", {"A", "nn"}, "Ann"},  // a second edit adds to what the player typed
+      {"Bo", {"b"}, "Bob"},       // a name of the player's own is never replaced
+      {"  ", {"x"}, "  x"},       // nor text that is not exactly the default
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.shown + "'");
+    FieldWorld w;
+    w.field->defaultText = " ";
+    w.field->SetText(c.shown);
+    EXPECT_EQ(w.field->text(), c.shown) << "the field shows its stored text";
+    for (const char* edit : c.edits) {
+      w.Click(w.field);
+      if (std::string(edit) == "\b")
+        w.input->KeyPress(KeyCode::Backspace);
+      else
+        w.input->Text(edit);
+      w.input->KeyPress(KeyCode::Return);
+      w.Frames(2);
+    }
+    EXPECT_EQ(w.field->text(), c.after);
+  }
+}
+
 TEST(UiInputField, CharacterLimitAndPressingElsewhere) {
   FieldWorld w;
   w.field->characterLimit = 3;
