@@ -9,6 +9,7 @@
 #include "content/scenes.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/screen.h"
+#include "platform/core/wall_clock.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/input/sdl_input_source.h"
@@ -39,6 +40,9 @@ bool Game::Init(std::string* error) {
   World& w = *world_;
   w.log().SetEcho(true);
   w.headless = options_.headless;
+  // A headless, scripted or counted run shows the same date and time every run.
+  if (options_.headless || !options_.script.empty() || options_.frames >= 0)
+    WallClockOf(w).Fix(WallClock::kScriptedInstant);
 
   // Stored state.
   w.dataFolder = ResolveDataFolder(options_.dataDir);
