@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/allocation_probe.h"
+#include "support/allocation_probe.h"
 #include "profile/nrbf_test_streams.h"
 
 namespace carcity {

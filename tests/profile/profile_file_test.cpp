@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/allocation_probe.h"
+#include "support/allocation_probe.h"
+#include "support/unprivileged.h"
 
 namespace carcity {
 namespace {
@@ -79,13 +80,16 @@ TEST_F(ProfileFileTest, FailedRenameLeavesTargetAndNoTemporary) {
 }
 
 TEST_F(ProfileFileTest, FolderThatCannotBeWrittenKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const std::string path = PathOf("playerInfo.dat");
   Put(path, "old");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(path, Of("new"), &error));
-  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  test::OpenToOthers(dir_.parent_path().string());
+  test::AsUnprivileged([&] {
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(path, Of("new"), &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  });
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(Contents(path), "old");
   EXPECT_EQ(Listing(), std::vector<std::string>{"playerInfo.dat"});

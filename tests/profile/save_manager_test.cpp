@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +132,54 @@ TEST_F(SaveManagerTest, SaveRoundTripsAndABadFileFallsBackWithOneLogLine) {
     EXPECT_EQ(s->TotalScore, 10);
     EXPECT_EQ(w->log().Count("Profile"), 1u) << "junk of " << junk.size() << " bytes";
   }
+}
+
+// Files in the data folder whose names start with `prefix`, sorted.
+std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A damaged profile is moved aside before anything can replace it, so the player's bytes survive.
+TEST_F(SaveManagerTest, ADamagedProfileIsKeptAsideAndTheNextSaveWritesAFreshOne) {
+  const std::string junk = "not a profile at all";
+  std::ofstream(dir / "playerInfo.dat", std::ios::binary) << junk;
+  auto w = StartWorld();
+  SaveManager* s = SaveManager::instance(*w);
+  s->money = 5;
+  ASSERT_TRUE(s->Save());
+  const auto aside = FilesStartingWith(dir, "playerInfo.dat.broken-");
+  ASSERT_EQ(aside.size(), 1u);
+  auto kept = ReadWholeFile((dir / aside[0]).string(), kMaxProfileFileBytes, nullptr);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::string(kept->begin(), kept->end()), junk);
+  EXPECT_EQ(w->log().Count(aside[0]), 1u) << "the log names where the file went";
+
+  // A second damaged file gets a name of its own.
+  std::ofstream(dir / "playerInfo.dat", std::ios::binary) << "damaged again";
+  auto again = StartWorld();
+  EXPECT_EQ(FilesStartingWith(dir, "playerInfo.dat.broken-").size(), 2u);
+}
+
+// Temporary files a killed save left behind are removed at start; a live writer's are not.
+TEST_F(SaveManagerTest, TemporaryFilesOfAKilledSaveAreClearedAtStart) {
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);  // a process id that no longer runs
+  const std::string deadTmp = "playerInfo.dat.tmp." + std::to_string(dead) + ".0";
+  const std::string liveTmp = "playerInfo.dat.tmp." + std::to_string(getppid()) + ".3";
+  const std::string ownTmp = "playerInfo.dat.tmp." + std::to_string(getpid()) + ".7";
+  for (const std::string& n : {deadTmp, liveTmp, ownTmp, std::string("playerInfo.dat.tmp.notes")})
+    std::ofstream(dir / n) << "half a profile";
+  auto w = StartWorld();
+  EXPECT_EQ(FilesStartingWith(dir, "playerInfo.dat.tmp."),
+            (std::vector<std::string>{liveTmp, "playerInfo.dat.tmp.notes"}));
 }
 
 TEST_F(SaveManagerTest, ASecondStoreNeverReplacesTheFirst) {

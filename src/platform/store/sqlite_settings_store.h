@@ -28,6 +28,11 @@ class SqliteSettingsStore final : public SettingsStore {
   // decides what a failure means (see OpenSettingsStore). Write failures later go to `log`.
   static OpenResult Open(const std::string& path, Log& log);
 
+  // Reads every value of the database at `path` without writing to it or its folder. False, with
+  // `error` set, when it cannot be read.
+  static bool ReadValues(const std::string& path, std::vector<SettingsEntry>* out,
+                         std::string* error);
+
   ~SqliteSettingsStore() override;
 
   void DeleteKey(std::string_view key) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/png_codec.h"
+#include "support/allocation_probe.h"
 
 namespace carcity {
 namespace {
@@ -124,6 +125,33 @@ TEST(RenderPng, RejectsHugeImagesBeforeDecoding) {
     EXPECT_FALSE(DecodePng(WithClaimedSize(w, h), &err)) << w << "x" << h;
     EXPECT_FALSE(err.empty());
   }
+}
+
+// A header that claims far more pixels than the file could hold is refused before the pixel
+// memory is taken: a short file never makes the decoder allocate what its header asks for.
+TEST(RenderPng, AFileTooShortForItsHeaderIsRefusedBeforeAllocating) {
+  std::vector<uint8_t> claim = WithClaimedSize(4091, 4098);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"header only, 31 bytes", {claim.begin(), claim.begin() + 31}},
+      {"header and a 4x4 image's data", claim},
+  };
+  for (const Case& c : cases) {
+    test::ResetLargestAllocation();
+    std::string err;
+    EXPECT_FALSE(DecodePng(c.bytes, &err)) << c.name;
+    EXPECT_FALSE(err.empty()) << c.name;
+    EXPECT_LT(test::LargestAllocation(), size_t{1} << 20) << c.name << ": " << err;
+  }
+  // A large image that does hold its data still decodes.
+  Texture2D big(1024, 1024);
+  std::string err;
+  auto back = DecodePng(Encode(big), &err);
+  ASSERT_TRUE(back) << err;
+  EXPECT_EQ(back->width(), 1024);
 }
 
 TEST(RenderPng, SaveAndLoadFile) {
