@@ -14,3 +14,6 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+# Garage sessions killed at random moments leave whole player actions or none of them.
+echo "== crash test"
+bash scripts/crash_test.sh 60 build/release

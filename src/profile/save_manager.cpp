@@ -23,7 +23,9 @@ const MethodTable& SaveManager::MethodsOf() {
   return table;
 }
 
-SaveManager* SaveManager::instance(World& world) { return world.single<SaveManager>(); }
+SaveManager* SaveManager::instance(World& world) {
+  return world.single<SaveManager>();
+}
 
 void SaveManager::Start() {
   SaveManager* registered = instance(world());
@@ -32,7 +34,9 @@ void SaveManager::Start() {
   Load();
 }
 
-std::string SaveManager::FilePath() const { return world().dataFolder + "/playerInfo.dat"; }
+std::string SaveManager::FilePath() const {
+  return world().dataFolder + "/playerInfo.dat";
+}
 
 PlayerDataStorage SaveManager::ToRecord() const {
   PlayerDataStorage r;
@@ -93,7 +97,8 @@ std::string AsideName(const std::string& path, const std::tm& now) {
   const std::string base = path + ".broken-" + stamp;
   std::string name = base;
   std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) name = base + "-" + std::to_string(n);
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = base + "-" + std::to_string(n);
   return name;
 }
 
@@ -113,10 +118,10 @@ void SaveManager::Load() {
       const std::string aside = AsideName(path, WallClockOf(world()).Now());
       std::error_code mv;
       fs::rename(path, aside, mv);
-      world().log().Write("Profile " + path + " is not a player profile (" + d.error + "); " +
-                          (mv ? "could not move it aside (" + mv.message() + ")"
-                              : "moved it to " + aside) +
-                          " and started a fresh profile");
+      world().log().Write(
+          "Profile " + path + " is not a player profile (" + d.error + "); " +
+          (mv ? "could not move it aside (" + mv.message() + ")" : "moved it to " + aside) +
+          " and started a fresh profile");
     } else {
       FromRecord(*d.profile);
     }

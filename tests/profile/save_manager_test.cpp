@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "profile/save_manager.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include "platform/core/world.h"
 #include "profile/player_data_codec.h"
 #include "profile/profile_file.h"
-#include "profile/save_manager.h"
 
 namespace carcity {
 namespace {
@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 class SaveManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("carcity-save-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("carcity-save-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -41,7 +42,8 @@ class SaveManagerTest : public ::testing::Test {
   void WriteProfile(const PlayerDataStorage& p) {
     auto bytes = EncodeProfileNrbf(p);
     std::ofstream(dir / "playerInfo.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 
   fs::path dir;
@@ -87,7 +89,8 @@ TEST_F(SaveManagerTest, LoadAppliesFallbacksToWhatTheFileLacks) {
          EXPECT_EQ(s.TotalScore, 10);
          EXPECT_EQ(s.carsUnlocked->size(), 14u);
          EXPECT_EQ(s.customBodyUnlocked->size(), 6u);
-         EXPECT_EQ(*s.customHeadUnlocked, std::vector<bool>({true, false, false, false, false, false, false}));
+         EXPECT_EQ(*s.customHeadUnlocked,
+                   std::vector<bool>({true, false, false, false, false, false, false}));
        }},
       {"empty lists stay empty, score kept", emptyLists,
        [](const SaveManager& s) {
@@ -124,7 +127,8 @@ TEST_F(SaveManagerTest, SaveRoundTripsAndABadFileFallsBackWithOneLogLine) {
     EXPECT_EQ(s->customHead, 3);
     EXPECT_TRUE((*s->carsUnlocked)[5]);
   }
-  for (std::string junk : {std::string("not a profile"), std::string(), std::string(3000, '\x01')}) {
+  for (std::string junk :
+       {std::string("not a profile"), std::string(), std::string(3000, '\x01')}) {
     std::ofstream(dir / "playerInfo.dat", std::ios::binary) << junk;
     auto w = StartWorld();
     SaveManager* s = SaveManager::instance(*w);

@@ -64,7 +64,8 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
 }
 
 // Reads every row of the settings table into `values`; SQLITE_DONE when all went well.
-int LoadRows(sqlite3_stmt* select, std::map<std::string, SettingsStore::Value, std::less<>>& values) {
+int LoadRows(sqlite3_stmt* select,
+             std::map<std::string, SettingsStore::Value, std::less<>>& values) {
   using Value = SettingsStore::Value;
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -81,7 +82,7 @@ int LoadRows(sqlite3_stmt* select, std::map<std::string, SettingsStore::Value, s
         break;
       case kFloat:
         values.insert_or_assign(std::move(keyText),
-                                        Value(std::bit_cast<float>(static_cast<uint32_t>(number))));
+                                Value(std::bit_cast<float>(static_cast<uint32_t>(number))));
         break;
       case kText: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));

@@ -212,8 +212,7 @@ TEST(SqliteSettingsStore, AReadOnlyFolderOrFileIsReadAndChangesHoldInMemory) {
       EXPECT_EQ(store->GetString("PLayerName"), "Ann");
       ASSERT_EQ(log.Lines().size(), 1u);
       EXPECT_NE(log.Lines()[0].find("in memory"), std::string::npos) << log.Lines()[0];
-      EXPECT_NE(log.Lines()[0].find("read 2 stored settings"), std::string::npos)
-          << log.Lines()[0];
+      EXPECT_NE(log.Lines()[0].find("read 2 stored settings"), std::string::npos) << log.Lines()[0];
       ExpectWorksInMemory(*store);
       EXPECT_EQ(log.Lines().size(), 1u);
     });
