@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/audio/audio_listener.h"
@@ -27,10 +29,21 @@ TEST(AudioOpenAl, FallsBackToSilenceWhenNoDeviceOpens) {
   World world;
   OpenAlOptions options;
   options.deviceName = "carcity-no-such-device";
+  // Only the game's one line says so: the sound libraries write nothing to standard error.
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(captured), STDERR_FILENO);
   auto backend = std::make_unique<OpenAlAudioBackend>(world.log(), options);
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  EXPECT_EQ(std::ftell(captured), 0L) << "something was written to standard error";
+  std::fclose(captured);
   OpenAlAudioBackend* al = backend.get();
   EXPECT_FALSE(al->hasDevice());
-  EXPECT_EQ(world.log().Count("Audio: no output device could be opened"), 1u);
+  EXPECT_EQ(world.log().Count("sound is off: no output device"), 1u);
   InstallAudio(world, std::move(backend));
 
   // The clock goes on as without a device; nothing else is logged.
@@ -42,7 +55,7 @@ TEST(AudioOpenAl, FallsBackToSilenceWhenNoDeviceOpens) {
   EXPECT_TRUE(source->isPlaying());
   EXPECT_NEAR(source->time(), 0.5f, 1e-4);
   EXPECT_EQ(al->voicesInUse(), 0);
-  EXPECT_EQ(world.log().Count("Audio:"), 1u);
+  EXPECT_EQ(world.log().Lines().size(), 1u);
 }
 
 class OpenAlNullDevice : public ::testing::Test {
