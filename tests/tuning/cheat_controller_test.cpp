@@ -1,4 +1,4 @@
-#include "profile/cheat_controller.h"
+#include "garage/cheat_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "app/lib/game.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -16,8 +14,8 @@
 #include "platform/net/server.h"
 #include "platform/net/world_link.h"
 #include "platform/render/font.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/render/headless_renderer.h"
+#include "platform/render/opengl.h"
 #include "platform/render/png_codec.h"
 #include "platform/render/scene_render.h"
 #include "platform/render/window.h"
@@ -72,12 +70,12 @@ bool Game::Init(std::string* error) {
       *error = "no window could be opened (" + err + "); try --headless";
       return false;
     }
-    auto gl = GlRenderer::Create(*window_, w.log(), *font_);
+    auto gl = CreateOpenGlRenderer(*window_, w.log(), *font_);
     if (!gl) {
       *error = "the OpenGL renderer could not start on this display; try --headless";
       return false;
     }
-    renderer = std::shared_ptr<GlRenderer>(std::move(gl));
+    renderer = std::shared_ptr<Renderer>(std::move(gl));
     screen->width = window_->width();
     screen->height = window_->height();
     Window* win = window_.get();
@@ -141,17 +139,14 @@ bool Game::Init(std::string* error) {
     *error = "there is no scene named '" + options_.scene + "'";
     return false;
   }
-  lastTicks_ = SDL_GetPerformanceCounter();
+  frameClock_.Reset();
   return true;
 }
 
 void Game::Step() {
   float dt = kFixedFrame;
   if (!options_.headless && options_.script.empty()) {
-    uint64_t now = SDL_GetPerformanceCounter();
-    dt = static_cast<float>(static_cast<double>(now - lastTicks_) / SDL_GetPerformanceFrequency());
-    lastTicks_ = now;
-    dt = std::clamp(dt, 0.f, 0.1f);
+    dt = std::clamp(static_cast<float>(frameClock_.Tick()), 0.f, 0.1f);
   }
   world_->Frame(dt);
 }

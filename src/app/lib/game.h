@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/lib/options.h"
+#include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 
 namespace carcity {
@@ -46,7 +47,7 @@ class Game {
   std::shared_ptr<Font> font_;
   RenderSystem* render_ = nullptr;
   ScriptedInputSource* scripted_ = nullptr;
-  uint64_t lastTicks_ = 0;
+  FrameClock frameClock_;  // real time between frames of a played game
 };
 
 }  // namespace carcity

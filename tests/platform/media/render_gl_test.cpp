@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "platform/render/gl_renderer.h"
 #include "platform/render/headless_renderer.h"
+#include "platform/render/opengl.h"
 #include "render_scene_fixture.h"
 
 namespace carcity {
@@ -32,7 +32,7 @@ class RenderGl : public ::testing::Test {
     o.vsync = false;
     o.resizable = false;
     window_ = Window::Create(*log_, o).release();
-    if (window_) renderer_ = GlRenderer::Create(*window_, *log_, *font_).release();
+    if (window_) renderer_ = CreateOpenGlRenderer(*window_, *log_, *font_).release();
   }
   static void TearDownTestSuite() {
     delete renderer_;
@@ -64,13 +64,13 @@ class RenderGl : public ::testing::Test {
   static Log* log_;
   static Font* font_;
   static Window* window_;
-  static GlRenderer* renderer_;
+  static Renderer* renderer_;
   Scene scene{static_cast<float>(kW) / kH};
 };
 Log* RenderGl::log_ = nullptr;
 Font* RenderGl::font_ = nullptr;
 Window* RenderGl::window_ = nullptr;
-GlRenderer* RenderGl::renderer_ = nullptr;
+Renderer* RenderGl::renderer_ = nullptr;
 
 TEST_F(RenderGl, LitBoxMatchesTheHeadlessRenderer) {
   scene.Add(scene.box, scene.red, {0, 0, 0});

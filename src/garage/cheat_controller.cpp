@@ -1,8 +1,9 @@
-#include "profile/cheat_controller.h"
+#include "garage/cheat_controller.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "garage/purchase.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
@@ -62,6 +63,7 @@ void CheatController::CheckCode() {
     int64_t sum = int64_t{moneyToAdd} + PlayerMoney;
     moneyToAdd = static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     prefs.SetInt(keys::Money, moneyToAdd);
+    ShowMoneyEverywhere(world(), moneyToAdd);
     Close();
   } else if (Cheat == CodeEraseMemory) {
     Prefs(world()).DeleteAll();
