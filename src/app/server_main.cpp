@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "platform/core/log.h"
 #include "platform/net/server.h"
 
@@ -18,62 +20,35 @@ void OnSignal(int) {
   g_stop = true;
 }
 
-void Usage() {
-  std::printf(
-      "usage: carcity-server [--bind ADDR] [--port N] [--io-threads N]\n"
-      "                      [--max-peers-per-address N] [--rate-limit MSGS_PER_S]\n"
-      "  --bind ADDR   address to listen on (default 0.0.0.0)\n"
-      "  --port N      UDP port (default 5055; 0 picks a free one)\n"
-      "  --io-threads N  threads for network I/O, 0 = all on the room thread (default %d)\n"
-      "  --max-peers-per-address N   connections allowed from one address (default %zu)\n"
-      "  --rate-limit N              messages a second one peer may send (default %u)\n",
-      kDefaultIoThreads, carcity::net::kEnetMaxPeersPerAddress,
-      carcity::net::kRateLimitMessagesPerSecond);
-}
-
-bool ParseUnsigned(const char* text, unsigned long max, unsigned long* out) {
-  char* end = nullptr;
-  unsigned long v = std::strtoul(text, &end, 10);
-  if (!end || *end || v > max) return false;
-  *out = v;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   carcity::net::ServerOptions options;
   options.io_threads = kDefaultIoThreads;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    unsigned long v = 0;
-    if (arg == "--help" || arg == "-h") {
-      Usage();
-      return 0;
-    } else if (arg == "--bind" && has_value) {
-      options.bind = argv[++i];
-    } else if (arg == "--port" && has_value && ParseUnsigned(argv[i + 1], 65535, &v)) {
-      options.port = static_cast<uint16_t>(v);
-      ++i;
-    } else if (arg == "--max-peers-per-address" && has_value &&
-               ParseUnsigned(argv[i + 1], carcity::net::kServerMaxPeers, &v) && v > 0) {
-      options.limits.peers_per_address = v;
-      ++i;
-    } else if (arg == "--io-threads" && has_value &&
-               ParseUnsigned(argv[i + 1], carcity::net::kMaxIoThreads, &v)) {
-      options.io_threads = static_cast<int>(v);
-      ++i;
-    } else if (arg == "--rate-limit" && has_value && ParseUnsigned(argv[i + 1], 1000000, &v) &&
-               v > 0) {
-      options.limits.messages_per_second = static_cast<uint32_t>(v);
-      options.limits.message_burst = static_cast<uint32_t>(2 * v);
-      ++i;
-    } else {
-      std::fprintf(stderr, "carcity-server: bad argument %s\n", argv[i]);
-      Usage();
-      return 2;
-    }
+  unsigned long rate = carcity::net::kRateLimitMessagesPerSecond;
+  CLI::App app{"", "carcity-server"};
+  carcity::SetUpCommandLine(app, "carcity-server: the room server of carcity's online city.");
+  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
+  app.add_option("--port", options.port, "UDP port (0 picks a free one)")
+      ->check(carcity::WholeNumber(0, 65535))
+      ->capture_default_str();
+  app.add_option("--io-threads", options.io_threads,
+                 "threads for network I/O, 0 = all on the room thread")
+      ->check(carcity::WholeNumber(0, carcity::net::kMaxIoThreads))
+      ->capture_default_str();
+  app.add_option("--max-peers-per-address", options.limits.peers_per_address,
+                 "connections allowed from one address")
+      ->check(carcity::WholeNumber(1, static_cast<long long>(carcity::net::kServerMaxPeers)))
+      ->capture_default_str();
+  CLI::Option* rateLimit =
+      app.add_option("--rate-limit", rate, "messages a second one peer may send")
+          ->check(carcity::WholeNumber(1, 1000000))
+          ->capture_default_str();
+  if (int status = carcity::ParseCommandLine(app, argc, argv, std::cout, std::cerr); status >= 0)
+    return status;
+  if (rateLimit->count() > 0) {
+    options.limits.messages_per_second = static_cast<uint32_t>(rate);
+    options.limits.message_burst = static_cast<uint32_t>(2 * rate);
   }
 
   carcity::Log log(/*echo=*/true);
