@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/utf8.h"
+
 namespace carcity::nrbf {
 
 enum class RecordType : uint8_t {
@@ -95,7 +97,6 @@ class Reader {
   size_t pos_ = 0;
 };
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
+using carcity::IsValidUtf8;  // the game's one UTF-8 check (platform/core/utf8.h)
 
 }  // namespace carcity::nrbf

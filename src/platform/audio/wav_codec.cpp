@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/file_io.h"
+
 namespace carcity {
 namespace {
 
@@ -119,26 +121,8 @@ bool SaveWav(const std::filesystem::path& path, const AudioClip& clip, std::stri
     return false;
   };
   std::vector<uint8_t> bytes = EncodeWav(clip);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot write " + tmp.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return fail("cannot write " + tmp.string());
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return fail("cannot replace " + path.string());
-  }
+  std::string why;
+  if (!WriteFileAtomically(path.string(), bytes, &why)) return fail(why);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/core/file_io.h"
+
 namespace carcity {
 namespace {
 
@@ -125,27 +127,8 @@ std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* 
 bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::string* err) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(tex, bytes, err)) return false;
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(err, "png: cannot write " + tmp.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return Fail(err, "png: cannot write " + tmp.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return Fail(err, "png: cannot replace " + path.string());
-  }
+  std::string why;
+  if (!WriteFileAtomically(path.string(), bytes, &why)) return Fail(err, "png: " + why);
   return true;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/utf8.h"
 #include "platform/render/font.h"
-#include "platform/render/utf8.h"
 
 namespace carcity {
 namespace {
