@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+echo "== format"
+bash scripts/check_format.sh
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 # Let ccache reuse objects between clones in different folders.
