@@ -19,3 +19,9 @@ done
 # Garage sessions killed at random moments leave whole player actions or none of them.
 echo "== crash test"
 bash scripts/crash_test.sh 60 build/release
+# The room server's threads under ThreadSanitizer: only the network library and its tests.
+echo "== tsan build"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+echo "== tsan tests"
+ctest --preset tsan -j "$jobs"
