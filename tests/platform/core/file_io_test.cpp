@@ -1,5 +1,3 @@
-#include "profile/profile_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/profile_file.h"
 #include "support/allocation_probe.h"
 #include "support/unprivileged.h"
 

@@ -2,7 +2,7 @@
 // dropped with one log line and the room's other clients carry on.
 #include <enet/enet.h>
 
-#include "net/net_harness.h"
+#include "platform/net/net_harness.h"
 
 namespace carcity::net::testing {
 namespace {

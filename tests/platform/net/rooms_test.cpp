@@ -1,5 +1,5 @@
 // Lobby, rooms, players, master client and scene sync against a real server over loopback.
-#include "net/net_harness.h"
+#include "platform/net/net_harness.h"
 
 namespace carcity::net::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Network views, remote calls, buffering, ownership and poses against a real server.
-#include "net/net_harness.h"
+#include "platform/net/net_harness.h"
 
 namespace carcity::net::testing {
 namespace {
