@@ -98,6 +98,21 @@ settings
             "CarName: Car3\n");
 }
 
+// A scripted visit that spends in every shop and then buys a car pays exactly every price once.
+TEST_F(ScriptTest, SpendingInEveryShopThenBuyingACarPaysEveryPrice) {
+  ASSERT_EQ(RunScript("click PerformanceMenuButton\nclick PerfNextLevelButton\n"
+                      "click PerfBuyButton\nclick PerfBackButton\n"
+                      "click BodyMenuButton\nclick BodyNextPartButton\n"
+                      "click BodyBuyButton\nclick BodyBackButton\n"
+                      "call CarRepairSystem.SetCarLife 40\nframes 1\n"
+                      "click RepairButton\nclick RepairCloseButton\n"
+                      "click BuyButton\nprint MoneyText\n"),
+            0)
+      << err.str();
+  // Engine stage 1 (2500), front bumper 1 (1200), a repair of damage level 1 (1800), Car0 (5000).
+  EXPECT_EQ(out.str(), "MoneyText: 39500 $\n");
+}
+
 // A scripted run shows the same date and time every run, however long it lasts.
 TEST_F(ScriptTest, TheDateAndClockAreTheSameEveryRun) {
   ASSERT_EQ(RunScript("print DateHourStamp\nwait 61\nprint DateHourStamp\n"), 0) << err.str();
