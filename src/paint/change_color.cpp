@@ -386,6 +386,7 @@ void ChangeColor::NextSection() {
 
 void ChangeColor::ConfirmColor() {
   PlayButton();
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, CarSelected)) return;
   SettingsStore& p = Prefs(world());
   const int car = CarSelected;
   SettingsStore::Transaction tx(p);  // all of the confirm or none of it, should the game die

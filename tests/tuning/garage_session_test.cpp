@@ -10,6 +10,7 @@
 #include "content/tuning_data.h"
 #include "garage/car_repair_system.h"
 #include "garage/car_selector.h"
+#include "paint/change_color.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/store/memory_settings_store.h"
@@ -389,6 +390,23 @@ TEST_F(GarageSession, ABuyRightAfterAChangeOfCarNeverLandsOnThePreviousCar) {
     EXPECT_EQ(body ? s.Shop<TuningController>()->TuningCarSelected
                    : s.Shop<PerformanceTuning>()->CarSelected,
               1);
+  }
+}
+
+// A paint confirm right after a change of car paints the car on the stand, not the previous one.
+TEST_F(GarageSession, APaintConfirmRightAfterAChangeOfCarPaintsTheCarShown) {
+  for (bool openAfterTheChange : {false, true}) {
+    SCOPED_TRACE(openAfterTheChange ? "opened after the change" : "open at the change");
+    store_->DeleteAll();
+    Session s(store_, dir_.string());
+    if (!openAfterTheChange) s.Click("PaintMenuButton");
+    s.Click("NextButton");
+    if (openAfterTheChange) s.Click("PaintMenuButton");
+    s.Shop<ChangeColor>()->SetR(0.5f);
+    s.Shop<ChangeColor>()->ConfirmColor();
+    EXPECT_FALSE(s.prefs().HasKey("0RedMat"));
+    s.Settle();
+    EXPECT_EQ(s.Shop<ChangeColor>()->CarSelected, 1);
   }
 }
 
