@@ -6,8 +6,7 @@
 namespace carcity::nrbf {
 
 void Writer::Int32(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(bits >> shift));
+  bytes_.I32(value);
 }
 
 void Writer::String(std::string_view text) {
@@ -20,7 +19,7 @@ void Writer::String(std::string_view text) {
     length >>= 7;
   }
   Byte(static_cast<uint8_t>(length));
-  bytes_.insert(bytes_.end(), text.begin(), text.end());
+  bytes_.Raw(text);
 }
 
 bool Reader::Byte(uint8_t* out) {
@@ -31,9 +30,7 @@ bool Reader::Byte(uint8_t* out) {
 
 bool Reader::Int32(int32_t* out) {
   if (remaining() < 4) return false;
-  uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
-  *out = static_cast<int32_t>(bits);
+  *out = static_cast<int32_t>(LoadLE32(bytes_.data() + pos_));
   pos_ += 4;
   return true;
 }

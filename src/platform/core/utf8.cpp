@@ -85,6 +85,16 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+bool IsCleanText(std::string_view s) {
+  // Bytes below 0x80 are never part of a longer sequence, so checking them alone finds every
+  // control character.
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) return false;
+  }
+  return IsValidUtf8(s);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

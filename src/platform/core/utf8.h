@@ -13,6 +13,9 @@ std::u32string DecodeUtf8(std::string_view text);
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// Valid UTF-8 with no C0 control characters and no DEL (texts that come from other players).
+bool IsCleanText(std::string_view text);
+
 // Adds the UTF-8 form of `cp` (a code point up to U+10FFFF) to `out`.
 void AppendUtf8(std::string& out, char32_t cp);
 
