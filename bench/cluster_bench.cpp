@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "net/redis_process.h"
+#include "platform/net/redis_process.h"
 #include "platform/core/log.h"
 #include "platform/net/client.h"
 #include "platform/net/server.h"

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libbullet-dev libopenal-dev libsqlite3-dev
   libenet-dev libhiredis-dev redis-server libspng-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
 missing=()

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+echo "== format"
+bash scripts/check_format.sh
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 # Let ccache reuse objects between clones in different folders.
@@ -14,3 +16,12 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+# Garage sessions killed at random moments leave whole player actions or none of them.
+echo "== crash test"
+bash scripts/crash_test.sh 60 build/release
+# The room server's threads under ThreadSanitizer: only the network library and its tests.
+echo "== tsan build"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+echo "== tsan tests"
+ctest --preset tsan -j "$jobs"

@@ -6,16 +6,11 @@
 #include "app/lib/script_runner.h"
 
 int main(int argc, char** argv) {
+  carcity::GameOptions parsed;
+  if (int status = carcity::ParseOptions(argc, argv, &parsed, std::cout, std::cerr); status >= 0)
+    return status;
+  const carcity::GameOptions* options = &parsed;
   std::string error;
-  auto options = carcity::ParseOptions(argc, argv, &error);
-  if (!options) {
-    std::cerr << "carcity: " << error << "\n" << carcity::UsageText();
-    return 2;
-  }
-  if (options->help) {
-    std::cout << carcity::UsageText();
-    return 0;
-  }
   carcity::Game game(*options);
   if (!game.Init(&error)) {
     std::cerr << "carcity: " << error << "\n";

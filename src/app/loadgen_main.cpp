@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/net/client.h"
 #include "platform/net/limits.h"
 #include "platform/net/redis_client.h"
@@ -206,58 +208,53 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
   close(ep);
 }
 
-bool ParseArgs(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (a == "--help") return false;
-    if (a == "--busy-poll") {
-      o.busy_poll = true;
-      continue;
-    }
-    if (a == "--buffered") {
-      o.buffered = true;
-      continue;
-    }
-    if (!(v = next())) return false;
-    if (a == "--server") {
-      std::string s = v;
-      auto colon = s.rfind(':');
-      Endpoint e{s.substr(0, colon), kDefaultPort};
-      if (colon != std::string::npos) {
-        int port = std::atoi(s.c_str() + colon + 1);
-        if (port <= 0 || port > 65535) return false;
-        e.port = static_cast<uint16_t>(port);
-      }
-      o.servers.push_back(e);
-    } else if (a == "--directory") {
-      o.directory = v;
-    } else if (a == "--room-prefix") {
-      o.room_prefix = v;
-    } else if (a == "--rooms") {
-      o.rooms = std::atoi(v);
-    } else if (a == "--clients") {
-      o.clients = std::atoi(v);
-    } else if (a == "--rate") {
-      o.rate = std::atof(v);
-    } else if (a == "--seconds") {
-      o.seconds = std::atof(v);
-    } else if (a == "--threads") {
-      o.threads = std::atoi(v);
-    } else if (a == "--drain-ms") {
-      o.drain_ms = std::atoi(v);
-    } else if (a == "--address-offset") {
-      o.address_offset = std::atoi(v);
-    } else if (a == "--clients-per-address") {
-      o.clients_per_address = std::atoi(v);
-    } else {
-      return false;
-    }
-  }
-  return o.rooms > 0 && o.clients > 0 && o.clients <= kMaxPlayersPerRoom && o.rate > 0 &&
-         o.seconds > 0 && o.seconds <= 600 && o.clients_per_address > 0 &&
-         o.address_offset >= 0 && o.address_offset < 30000 && !o.room_prefix.empty();
+// -1 to go on, else the status to exit with (after --help, --version or a usage error).
+int ParseArgs(int argc, char** argv, Options& o) {
+  CLI::App app{"", "carcity-loadgen"};
+  carcity::SetUpCommandLine(app, "carcity-loadgen: simulated players in rooms of room servers.");
+  std::vector<std::string> servers;
+  app.add_option("--server", servers,
+                 "a room server, HOST[:PORT]; give it again for more (rooms go round them)")
+      ->check(CLI::Validator(
+          [&o](std::string& text) -> std::string {
+            const size_t colon = text.rfind(':');
+            if (colon == std::string::npos && !text.empty()) {
+              o.servers.push_back({text, kDefaultPort});
+              return {};
+            }
+            std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
+            if (colon == 0 || carcity::WholeNumber(1, 65535)(port) != "" || port[0] == '+')
+              return "'" + text + "' is not HOST[:PORT] with a port from 1 to 65535";
+            o.servers.push_back({text.substr(0, colon), static_cast<uint16_t>(std::stoi(port))});
+            return {};
+          },
+          "HOST:PORT"));
+  app.add_option("--directory", o.directory,
+                 "a cluster's directory, redis://HOST:PORT[/DB]: load every server it lists");
+  app.add_option("--rooms", o.rooms, "rooms to fill")->check(carcity::WholeNumber(1, 100000));
+  app.add_option("--clients", o.clients, "players per room")
+      ->check(carcity::WholeNumber(1, kMaxPlayersPerRoom));
+  app.add_option("--rate", o.rate, "pose updates a second per player")->check(CLI::PositiveNumber);
+  app.add_option("--seconds", o.seconds, "length of the measured run, at most 600")
+      ->check(CLI::Range(0.001, 600.0));
+  app.add_option("--threads", o.threads, "client threads, 0 = a few")
+      ->check(carcity::WholeNumber(0, 256));
+  app.add_option("--drain-ms", o.drain_ms, "time to wait for late messages")
+      ->check(carcity::WholeNumber(0, 600000));
+  app.add_option("--clients-per-address", o.clients_per_address,
+                 "players sending from one loopback address")
+      ->check(carcity::WholeNumber(1, 100000));
+  app.add_option("--room-prefix", o.room_prefix,
+                 "room names start with this; load generators sharing servers need their own")
+      ->check(CLI::Validator(
+          [](std::string& text) { return text.empty() ? std::string("must not be empty") : ""; },
+          "TEXT"));
+  app.add_option("--address-offset", o.address_offset,
+                 "skip this many loopback addresses, for load generators side by side")
+      ->check(carcity::WholeNumber(0, 29999));
+  app.add_flag("--buffered", o.buffered, "send calls to all, buffered for later joiners");
+  app.add_flag("--busy-poll", o.busy_poll, "poll without sleeping");
+  return carcity::ParseCommandLine(app, argc, argv, std::cout, std::cerr);
 }
 
 // The cluster's servers as the directory lists them (a plain blocking read: this is a tool).
@@ -320,17 +317,7 @@ double Percentile(std::vector<uint32_t>& v, double p) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!ParseArgs(argc, argv, o)) {
-    std::fprintf(
-        stderr,
-        "usage: carcity-loadgen --server HOST:PORT [--server HOST:PORT ...] --rooms R --clients C "
-        "--rate HZ --seconds S [--threads T] [--drain-ms MS] [--clients-per-address N] "
-        "[--room-prefix P] [--busy-poll] [--buffered] [--address-offset N]\n"
-        "       carcity-loadgen --directory redis://HOST:PORT[/DB] ... (every server it lists)\n"
-        "  C at most %d, S at most 600; rooms go round the servers in turn\n",
-        kMaxPlayersPerRoom);
-    return 2;
-  }
+  if (int status = ParseArgs(argc, argv, o); status >= 0) return status;
   if (!o.directory.empty() && !ServersFromDirectory(o)) return 1;
   if (o.servers.empty()) o.servers.push_back({"127.0.0.1", kDefaultPort});
   int total = o.rooms * o.clients;

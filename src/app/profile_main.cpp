@@ -5,21 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "profile/player_data_codec.h"
 #include "profile/profile_file.h"
 
 namespace {
 
 constexpr std::string_view kNullSuffix = ":null";
-
-constexpr const char* kUsage =
-    "usage: carcity-profile show FILE\n"
-    "       carcity-profile set FILE [FIELD=VALUE | FIELD:null]...\n"
-    "       carcity-profile --help\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -47,11 +44,6 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 1 the file cannot be read, decoded or written, or a field or value\n"
     "is wrong, 2 wrong usage.\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "carcity-profile: %s\n", message.c_str());
@@ -127,33 +119,37 @@ int Set(const std::string& path, const std::vector<Assignment>& assignments) {
 }
 
 int Run(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  for (std::string_view a : args) {
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
+  CLI::App app{"", "carcity-profile"};
+  carcity::SetUpCommandLine(app, "carcity-profile: shows or edits a player profile file.");
+  app.footer(kHelp);
+  app.require_subcommand(1);
+  std::string path;
+  std::vector<std::string> raw;
+  CLI::App* show = app.add_subcommand("show", "print the profile FILE as JSON");
+  show->add_option("FILE", path, "the profile file")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& t) { return t.empty() ? std::string("FILE is empty") : std::string(); },
+          ""));
+  CLI::App* set = app.add_subcommand("set", "change fields of the profile FILE");
+  set->add_option("FILE", path, "the profile file")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& t) { return t.empty() ? std::string("FILE is empty") : std::string(); },
+          ""));
+  set->add_option("ASSIGNMENT", raw, "FIELD=VALUE or FIELD:null, applied from left to right");
+  if (int status = carcity::ParseCommandLine(app, argc, argv, std::cout, std::cerr); status >= 0)
+    return status;
+  if (show->parsed()) return Show(path);
+  std::vector<Assignment> assignments(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (!ParseAssignment(raw[i], &assignments[i])) {
+      std::fprintf(stderr, "carcity-profile: '%s' is neither FIELD=VALUE nor FIELD:null\n",
+                   raw[i].c_str());
+      return 2;
     }
   }
-  if (args.size() < 2) return Usage();
-  const std::string path(args[1]);
-  if (path.empty()) return Usage();
-  if (args[0] == "show") {
-    if (args.size() != 2) return Usage();
-    return Show(path);
-  }
-  if (args[0] == "set") {
-    std::vector<Assignment> assignments(args.size() - 2);
-    for (size_t i = 2; i < args.size(); ++i) {
-      if (!ParseAssignment(args[i], &assignments[i - 2])) {
-        std::fprintf(stderr, "carcity-profile: '%.*s' is neither FIELD=VALUE nor FIELD:null\n",
-                     static_cast<int>(args[i].size()), args[i].data());
-        return Usage();
-      }
-    }
-    return Set(path, assignments);
-  }
-  return Usage();
+  return Set(path, assignments);
 }
 
 }  // namespace

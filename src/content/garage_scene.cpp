@@ -144,8 +144,8 @@ void BuildTuningScene(World& world, Scene&) {
 
   // Stat bars with their captions, bottom left.
   const char* captions[3] = {"Torque", "Horsepower", "Brake"};
-  float maxima[3] = {garage_data::kMaxTorque, garage_data::kMaxHorsePower,
-                     garage_data::kMaxBrakeTorque};
+  const garage_data::StatBarMaxima range = garage_data::StatBarRanges();
+  float maxima[3] = {range.torque, range.horsePower, range.brakeTorque};
   const char* names[3] = {"CarTorqueUI", "CarHpUI", "CarBrakeUI"};
   Slider* bars[3];
   for (int i = 0; i < 3; ++i) {

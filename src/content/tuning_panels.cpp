@@ -17,7 +17,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "profile/cheat_controller.h"
+#include "garage/cheat_controller.h"
 #include "tuning/details_tuning1.h"
 #include "tuning/performance_tuning.h"
 #include "tuning/tuning_controller.h"

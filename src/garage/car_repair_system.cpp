@@ -1,6 +1,7 @@
 #include "garage/car_repair_system.h"
 
 #include "garage/car_selector.h"
+#include "garage/shop_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
@@ -17,17 +18,8 @@ CARCITY_METHODS(CarRepairSystem,
                 .Add("SetCarLife", &CarRepairSystem::SetCarLife))
 // clang-format on
 
-namespace {
-
-void Show(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-void SetLabel(const Ref<Text>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
-}  // namespace
+using shop::SetLabel;
+using shop::Show;
 
 int CarRepairSystem::DamageLevelOf(float life) {
   if (life > 50) return 0;
@@ -44,13 +36,15 @@ CarRepairSystem::Cars* CarRepairSystem::CurrentCar() {
 }
 
 void CarRepairSystem::Play(const std::shared_ptr<AudioClip>& clip) {
-  if (!AuSource) return;
-  AuSource->clip = clip;
-  AuSource->Play();
+  shop::PlayClip(AuSource, clip);
 }
 
 void CarRepairSystem::ReadMoney() {
-  Money = Prefs(world()).GetInt(keys::Money, 0);
+  ShowMoney(GarageMoney(world()));
+}
+
+void CarRepairSystem::ShowMoney(int money) {
+  Money = money;
   SetLabel(PlayerMoney, std::to_string(Money));
 }
 
@@ -101,17 +95,13 @@ void CarRepairSystem::Repair() {
   // The panel stays open after a repair; pressing Repair again must not charge for nothing.
   if (c->CarLife >= kDamagedBelow) return;
   int price = c->DamagePrice[static_cast<size_t>(DamageLevel)];
-  if (Money < price) {
+  if (!Purchase(world(), price,
+                [&](SettingsStore& prefs) { prefs.SetFloat(keys::Life(c->CarName), 100); })) {
     Play(NotMoneySound);
     return;
   }
   Play(RepairSound);
-  Money -= price;
-  SettingsStore& prefs = Prefs(world());
-  prefs.SetInt(keys::Money, Money);
   c->CarLife = 100;
-  prefs.SetFloat(keys::Life(c->CarName), c->CarLife);
-  SetLabel(PlayerMoney, std::to_string(Money));
 }
 
 void CarRepairSystem::Back() {

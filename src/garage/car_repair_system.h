@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/purchase.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -18,7 +19,7 @@ class AudioClip;
 class CarSelector;
 class Text;
 
-class CarRepairSystem : public Component {
+class CarRepairSystem : public Component, public MoneyView {
   CARCITY_COMPONENT(CarRepairSystem)
 
  public:
@@ -54,6 +55,7 @@ class CarRepairSystem : public Component {
   void Back();
   // Stores a condition for the car on the stand and loads it again (for testing the panel).
   void SetCarLife(float life);
+  void ShowMoney(int money) override;
 
  private:
   Cars* CurrentCar();

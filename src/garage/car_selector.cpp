@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "garage/selector_link.h"
+#include "garage/shop_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -15,23 +16,18 @@ namespace carcity {
 
 CARCITY_METHODS(CarSelector,
                 .Add("Previous", &CarSelector::Previous)
-                .Add("Next", &CarSelector::Next)
-                .Add("SetCarFromList", &CarSelector::SetCarFromList)
-                .Add("BuyFunc", &CarSelector::BuyFunc)
-                .Add("SelectFunc", &CarSelector::SelectFunc)
-                .Add("BackFunc", &CarSelector::BackFunc)
-                .Add("NotMoneyBack", &CarSelector::NotMoneyBack)
-                .Add("genBut", &CarSelector::genBut)
-                .Add("UpdateAllValues", &CarSelector::UpdateAllValues)
-                .Add("SetToTuningCarSelectedVOID", &CarSelector::SetToTuningCarSelectedVOID))
+                    .Add("Next", &CarSelector::Next)
+                    .Add("SetCarFromList", &CarSelector::SetCarFromList)
+                    .Add("BuyFunc", &CarSelector::BuyFunc)
+                    .Add("SelectFunc", &CarSelector::SelectFunc)
+                    .Add("BackFunc", &CarSelector::BackFunc)
+                    .Add("NotMoneyBack", &CarSelector::NotMoneyBack)
+                    .Add("genBut", &CarSelector::genBut)
+                    .Add("UpdateAllValues", &CarSelector::UpdateAllValues)
+                    .Add("SetToTuningCarSelectedVOID", &CarSelector::SetToTuningCarSelectedVOID))
 
-void CarSelector::SetLabel(const Ref<Text>& label, const std::string& text) {
-  if (label) label->SetText(text);
-}
-
-void CarSelector::Show(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
+using shop::SetLabel;
+using shop::Show;
 
 void CarSelector::Play(const std::shared_ptr<AudioClip>& clip) {
   if (AuSource && clip) AuSource->PlayOneShot(clip, 1.f);
@@ -99,7 +95,11 @@ void CarSelector::UpdateAllValues() {
     Show(Buy, false);
   }
   SetLabel(CarName, c.name);
-  Money = Prefs(world()).GetInt(keys::Money, StartMoney);
+  ShowMoney(GarageMoney(world()));
+}
+
+void CarSelector::ShowMoney(int money) {
+  Money = money;
   SetLabel(MoneyText, std::to_string(Money) + " $");
 }
 
@@ -132,16 +132,17 @@ void CarSelector::SetCarFromList(int i) {
 void CarSelector::BuyFunc() {
   Play(ButtonSound);
   if (TotalCar == 0) return;
-  int price = car[CarSelected].price;
-  if (Money < price) {
+  const int bought = CarSelected;
+  const bool paid = Purchase(world(), car[bought].price, [&](SettingsStore& prefs) {
+    prefs.SetInt(keys::CarUnlocked(bought), 1);
+    // A bought car is chosen in the same write, so a crash never leaves it bought but not chosen.
+    if (AutoBuyCar) prefs.SetInt(keys::CarSelected, bought);
+  });
+  if (!paid) {
     Show(NotMoney, true);
     Play(NotMoneySound);
   } else {
-    Money -= price;
-    SettingsStore& prefs = Prefs(world());
-    prefs.SetInt(keys::Money, Money);
-    car[CarSelected].Unlocked = true;
-    prefs.SetInt(keys::CarUnlocked(CarSelected), 1);
+    car[bought].Unlocked = true;
     Show(Buy, false);
     Show(Select, true);
     if (AutoBuyCar) SelectFunc();
@@ -166,13 +167,20 @@ void CarSelector::BackFunc() {
   TellShops();
 }
 
-void CarSelector::NotMoneyBack() { Play(ButtonSound); }
-void CarSelector::genBut() { Play(ButtonSound); }
+void CarSelector::NotMoneyBack() {
+  Play(ButtonSound);
+}
+void CarSelector::genBut() {
+  Play(ButtonSound);
+}
 
-void CarSelector::Tell(const Ref<Component>& shop) {
+void CarSelector::Tell(const Ref<Component>& shop, bool skipOpen) {
   Component* c = shop.get();
   if (!c) return;
   if (auto* link = dynamic_cast<SelectorLink*>(c)) {
+    if (skipOpen && toldCar_ == CarSelected &&
+        std::find(toldAtOnce_.begin(), toldAtOnce_.end(), c) != toldAtOnce_.end())
+      return;  // told at the change, while the player looked
     world().Guard(c, "OnSelectorCar", [&] { link->OnSelectorCar(CarSelected); });
   } else {
     world().log().Write(std::string(c->typeName()) + " does not follow the car selector");
@@ -190,20 +198,43 @@ void CarSelector::SetToTuningCarSelectedVOID() {
 Routine CarSelector::SetToTuningCarSelected() {
   // Each step reads CarSelected when it runs; the livery painter is not told on this path.
   co_await Seconds{LatencyTime};
-  Tell(DetailsScript);
+  Tell(DetailsScript, true);
   co_await Seconds{LatencyTime};
-  Tell(ColorScript);
+  Tell(ColorScript, true);
   co_await Seconds{LatencyTime};
-  Tell(BodyScript);
+  Tell(BodyScript, true);
   co_await Seconds{LatencyTime};
-  Tell(PerformanceScript);
+  Tell(PerformanceScript, true);
+}
+
+void CarSelector::TellOpenShops() {
+  toldAtOnce_.clear();
+  toldCar_ = CarSelected;
+  for (const Ref<Component>* shop :
+       {&DetailsScript, &ColorScript, &BodyScript, &PerformanceScript, &DecalsSystemScript}) {
+    auto* link = dynamic_cast<SelectorLink*>(shop->get());
+    if (link && link->PanelOpen()) {
+      Tell(*shop);
+      toldAtOnce_.push_back(shop->get());
+    }
+  }
+}
+
+bool CarSelector::OnStand(SelectorLink& shop, int shopCar) {
+  if (shopCar == CarSelected) return true;
+  world().log().Write("garage: the shop still showed car " + std::to_string(shopCar) +
+                      ", not car " + std::to_string(CarSelected) + "; nothing bought or fitted");
+  shop.OnSelectorCar(CarSelected);
+  return false;
 }
 
 void CarSelector::TellShops() {
-  if (LatencyTime == 0)
+  if (LatencyTime == 0) {
     SetToTuningCarSelectedVOID();
-  else
+  } else {
+    TellOpenShops();
     StartCoroutine(SetToTuningCarSelected());
+  }
 }
 
 }  // namespace carcity

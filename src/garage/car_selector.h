@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/purchase.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -14,6 +15,7 @@ namespace carcity {
 class Text;
 class Slider;
 class AudioSource;
+class SelectorLink;
 struct AudioClip;
 
 struct Cars {
@@ -26,7 +28,7 @@ struct Cars {
   float BrakeTorque = 0;
 };
 
-class CarSelector : public Component {
+class CarSelector : public Component, public MoneyView {
   CARCITY_COMPONENT(CarSelector)
 
  public:
@@ -59,16 +61,23 @@ class CarSelector : public Component {
   void genBut();
 
   void UpdateAllValues();
+  void ShowMoney(int money) override;
   void SetToTuningCarSelectedVOID();
+  // False (with one log line) when `shopCar` is not the car on the stand: a shop that has not been
+  // told of the change yet must not buy or fit for the car that was there before. Such a shop is
+  // told at once, so the player's next press acts on the car they see.
+  bool OnStand(SelectorLink& shop, int shopCar);
   Routine SetToTuningCarSelected();
 
  private:
   void Play(const std::shared_ptr<AudioClip>& clip);
   void ShowOnly(int index);
   void TellShops();
-  void Tell(const Ref<Component>& shop);
-  void SetLabel(const Ref<Text>& label, const std::string& text);
-  static void Show(const Ref<GameObject>& go, bool on);
+  void Tell(const Ref<Component>& shop, bool skipOpen = false);
+  void TellOpenShops();
+  // The shops told at the last change of car because their panel was open, and that car.
+  std::vector<const Component*> toldAtOnce_;
+  int toldCar_ = -1;
 };
 
 }  // namespace carcity

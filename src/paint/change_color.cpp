@@ -327,9 +327,11 @@ void ChangeColor::UpdateUI() {
   SetSlider(WheelRslider, wheel[0]);
   SetSlider(WheelGslider, wheel[1]);
   SetSlider(WheelBslider, wheel[2]);
-  if (PlateTextText)
+  if (PlateTextText) {
+    PlateTextText->defaultText = "KVR";
     PlateTextText->SetText(
         Prefs(world()).GetString(keys::KeyCar(keys::PlateText, CarSelected), "KVR"));
+  }
 }
 
 void ChangeColor::SetLivery(int livery) {
@@ -383,8 +385,10 @@ void ChangeColor::NextSection() {
 
 void ChangeColor::ConfirmColor() {
   PlayButton();
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, CarSelected)) return;
   SettingsStore& p = Prefs(world());
   const int car = CarSelected;
+  SettingsStore::Transaction tx(p);  // all of the confirm or none of it, should the game die
   p.SetFloat(keys::CarKey(car, keys::RedMat), R);
   p.SetFloat(keys::CarKey(car, keys::GreenMat), G);
   p.SetFloat(keys::CarKey(car, keys::BlueMat), B);

@@ -76,6 +76,7 @@ class ChangeColor : public Component, public SelectorLink {
 
   void Start() override;
   void OnSelectorCar(int car) override { SetCarSelected(car); }
+  bool PanelOpen() const override { return PaintPanel && PaintPanel->activeInHierarchy(); }
 
   void SetCarSelected(int car);
   void PaintStart();

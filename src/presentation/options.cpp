@@ -77,8 +77,11 @@ void Options::Start() {
   QualitySelected = std::clamp(prefs.GetInt(keys::Quality, 0), 0, kQualityLevelCount - 1);
   FullScreen = StoredSwitch(prefs.GetInt(keys::FullScreen, 0), FullScreen);
   Bloom = StoredSwitch(prefs.GetInt(keys::Bloom, 0), Bloom);
-  PlayerName = prefs.GetString(keys::PLayerName, " ");
-  if (PlayerNameInput) PlayerNameInput->SetText(PlayerName);
+  PlayerName = prefs.GetString(keys::PLayerName, std::string(kDefaultPlayerName));
+  if (PlayerNameInput) {
+    PlayerNameInput->defaultText = kDefaultPlayerName;
+    PlayerNameInput->SetText(PlayerName);
+  }
   loaded_ = true;
   UpdateValues();
 }
@@ -88,6 +91,7 @@ void Options::NextResolution() {
   ResolutionSelected = ResolutionSelected + 1 >= kPresets ? 0 : ResolutionSelected + 1;
   Prefs(world()).SetInt(keys::Resolution, ResolutionSelected);
   UpdateValues();
+  ApplyResolution();
 }
 
 void Options::PreviousResolution() {
@@ -95,12 +99,23 @@ void Options::PreviousResolution() {
   ResolutionSelected = ResolutionSelected - 1 < 0 ? kPresets - 1 : ResolutionSelected - 1;
   Prefs(world()).SetInt(keys::Resolution, ResolutionSelected);
   UpdateValues();
+  ApplyResolution();
 }
 
 void Options::SetDPIFactor(float factor) {
   DPIfactor = factor;
   Prefs(world()).SetFloat(keys::DPIfactor, DPIfactor);
   UpdateValues();
+  // While the player drags, the window stays: resizing it would move the slider under the
+  // pointer and feed the new size back into the value.
+  if (DPIslider && DPIslider->isPointerDown())
+    resizePending_ = true;
+  else
+    ApplyResolution();
+}
+
+void Options::Update() {
+  if (resizePending_ && !(DPIslider && DPIslider->isPointerDown())) ApplyResolution();
 }
 
 void Options::ChangeFullScreen() {
@@ -108,6 +123,7 @@ void Options::ChangeFullScreen() {
   FullScreen = !FullScreen;
   Prefs(world()).SetInt(keys::FullScreen, FullScreen ? 1 : 0);
   UpdateValues();
+  ApplyResolution();
 }
 
 void Options::NextQuality() {
@@ -148,12 +164,6 @@ void Options::UpdateValues() {
   // The slider shows the factor; it does not call back into SetDPIFactor from here.
   if (DPIslider) DPIslider->SetValueWithoutNotify(DPIfactor);
 
-  int width = 0, height = 0;
-  ScaledResolution(ResolutionSelected, DPIfactor, &width, &height);
-  // Without a window (headless runs) there is no screen to resize: the Screen keeps the
-  // renderer's size, which the UI lays itself out for.
-  Screen* screen = world().service<Screen>();
-  if (screen && screen->applyResolution) screen->SetResolution(width, height, FullScreen);
   SetLabel(ResolutionOutput,
            kResolutionPresets[static_cast<size_t>(std::clamp(ResolutionSelected, 0, kPresets - 1))]
                .text);
@@ -165,6 +175,17 @@ void Options::UpdateValues() {
 
   if (PlayerNameInput) PlayerName = PlayerNameInput->text();
   Prefs(world()).SetString(keys::PLayerName, PlayerName);
+}
+
+void Options::ApplyResolution() {
+  if (!loaded_) return;
+  resizePending_ = false;
+  int width = 0, height = 0;
+  ScaledResolution(ResolutionSelected, DPIfactor, &width, &height);
+  // Without a window (headless runs) there is no screen to resize: the Screen keeps the
+  // renderer's size, which the UI lays itself out for.
+  Screen* screen = world().service<Screen>();
+  if (screen && screen->applyResolution) screen->SetResolution(width, height, FullScreen);
 }
 
 void CameraLoadOptions::Update() {

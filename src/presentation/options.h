@@ -29,6 +29,9 @@ int RoundHalfToEven(float v);
 // The screen size asked for by `preset` (clamped to the presets) scaled by `factor`.
 void ScaledResolution(int preset, float factor, int* width, int* height);
 
+// The name stored while the player has typed none.
+inline constexpr std::string_view kDefaultPlayerName = " ";
+
 class Options : public Component {
   CARCITY_COMPONENT(Options)
  public:
@@ -49,6 +52,8 @@ class Options : public Component {
   Ref<Component> Blur;  // optional: a background effect switched on while the panel is open
 
   void Start() override;
+  // A density drag resizes the window once, when the slider is let go.
+  void Update() override;
 
   void NextResolution();
   void PreviousResolution();
@@ -59,13 +64,18 @@ class Options : public Component {
   void ChangeBloom();
   void OpenOptions();
   void BackVoid();
-  // Applies every choice. Until the component has started and read the stored choices it does
-  // nothing, so a control used before that never applies the constructor's values.
+  // Shows every choice and applies quality and name. The window is left alone: it changes only
+  // when the player changes resolution, density or full screen. Until the component has started
+  // and read the stored choices it does nothing, so a control used before that never applies the
+  // constructor's values.
   void UpdateValues();
 
  private:
   void Play(const std::shared_ptr<AudioClip>& clip);
-  bool loaded_ = false;  // the stored choices have been read (at Start)
+  // Asks the screen for the chosen resolution, density and mode.
+  void ApplyResolution();
+  bool resizePending_ = false;  // a density change waits for the slider to be let go
+  bool loaded_ = false;         // the stored choices have been read (at Start)
 };
 
 class CameraLoadOptions : public Component {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/wall_clock.h"
 #include "platform/core/world.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/scene_render.h"
@@ -96,10 +97,7 @@ void DateHour::Start() {
 }
 
 void DateHour::Update() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  DateHourTexts t = FormatDateHour(local, locale_);
+  DateHourTexts t = FormatDateHour(WallClockOf(world()).Now(), locale_);
   Date = std::move(t.date);
   Hour = std::move(t.hour);
   Complete = std::move(t.complete);

@@ -6,8 +6,7 @@
 namespace carcity::nrbf {
 
 void Writer::Int32(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(bits >> shift));
+  bytes_.I32(value);
 }
 
 void Writer::String(std::string_view text) {
@@ -20,7 +19,7 @@ void Writer::String(std::string_view text) {
     length >>= 7;
   }
   Byte(static_cast<uint8_t>(length));
-  bytes_.insert(bytes_.end(), text.begin(), text.end());
+  bytes_.Raw(text);
 }
 
 bool Reader::Byte(uint8_t* out) {
@@ -31,9 +30,7 @@ bool Reader::Byte(uint8_t* out) {
 
 bool Reader::Int32(int32_t* out) {
   if (remaining() < 4) return false;
-  uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
-  *out = static_cast<int32_t>(bits);
+  *out = static_cast<int32_t>(LoadLE32(bytes_.data() + pos_));
   pos_ += 4;
   return true;
 }
@@ -68,39 +65,6 @@ bool Reader::String(std::string* out) {
     return false;
   }
   out->assign(text.begin(), text.end());
-  return true;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const auto b0 = static_cast<uint8_t>(text[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    uint32_t min;
-    if ((b0 & 0xe0) == 0xc0) {
-      len = 2, cp = b0 & 0x1f, min = 0x80;
-    } else if ((b0 & 0xf0) == 0xe0) {
-      len = 3, cp = b0 & 0x0f, min = 0x800;
-    } else if ((b0 & 0xf8) == 0xf0) {
-      len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<uint8_t>(text[i + k]);
-      if ((b & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3f);
-    }
-    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += len;
-  }
   return true;
 }
 

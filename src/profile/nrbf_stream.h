@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/bytes.h"
+#include "platform/core/utf8.h"
+
 namespace carcity::nrbf {
 
 enum class RecordType : uint8_t {
@@ -62,15 +65,15 @@ constexpr uint8_t AsByte(Enum value) {
 // Appends encoded values to a byte vector.
 class Writer {
  public:
-  void Byte(uint8_t value) { bytes_.push_back(value); }
+  void Byte(uint8_t value) { bytes_.U8(value); }
   void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
   void Int32(int32_t value);
   // A length-prefixed string. Throws std::length_error above 2^31 - 1 bytes.
   void String(std::string_view text);
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
+  std::vector<uint8_t> Take() { return bytes_.Take(); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  ByteWriter bytes_;
 };
 
 // Reads values from a byte span. Every read checks the bytes left first; a failed read consumes
@@ -95,7 +98,6 @@ class Reader {
   size_t pos_ = 0;
 };
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
+using carcity::IsValidUtf8;  // the game's one UTF-8 check (platform/core/utf8.h)
 
 }  // namespace carcity::nrbf

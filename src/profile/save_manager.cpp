@@ -1,8 +1,15 @@
 #include "profile/save_manager.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/wall_clock.h"
 #include "platform/core/world.h"
 #include "profile/profile_file.h"
 
@@ -16,7 +23,9 @@ const MethodTable& SaveManager::MethodsOf() {
   return table;
 }
 
-SaveManager* SaveManager::instance(World& world) { return world.single<SaveManager>(); }
+SaveManager* SaveManager::instance(World& world) {
+  return world.single<SaveManager>();
+}
 
 void SaveManager::Start() {
   SaveManager* registered = instance(world());
@@ -25,7 +34,9 @@ void SaveManager::Start() {
   Load();
 }
 
-std::string SaveManager::FilePath() const { return world().dataFolder + "/playerInfo.dat"; }
+std::string SaveManager::FilePath() const {
+  return world().dataFolder + "/playerInfo.dat";
+}
 
 PlayerDataStorage SaveManager::ToRecord() const {
   PlayerDataStorage r;
@@ -53,8 +64,49 @@ void SaveManager::FromRecord(const PlayerDataStorage& r) {
   customHeadUnlocked = r.customHeadUnlocked;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Removes "<name>.tmp.<pid>.<n>" files next to `path` that a save killed half-way left: those of
+// this process (none of its saves is running while it loads) and of processes that no longer
+// run. Another running game's file is left to it.
+void ClearStaleTemporaries(const std::string& path) {
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".tmp.";
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos) continue;
+    pid_t pid = 0;
+    auto [p, err] = std::from_chars(rest.data(), rest.data() + dot, pid);
+    if (err != std::errc() || p != rest.data() + dot || pid <= 0) continue;
+    if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    std::error_code rm;
+    fs::remove(it->path(), rm);
+  }
+}
+
+// "<path>.broken-YYYYMMDD-HHMMSS", with "-2", "-3", ... when that name is taken.
+std::string AsideName(const std::string& path, const std::tm& now) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &now);
+  const std::string base = path + ".broken-" + stamp;
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = base + "-" + std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
 void SaveManager::Load() {
   const std::string path = FilePath();
+  ClearStaleTemporaries(path);
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     std::string error;
@@ -62,7 +114,14 @@ void SaveManager::Load() {
     if (!bytes) {
       world().log().Write("Profile " + path + " could not be read: " + error);
     } else if (DecodeResult d = DecodeProfileNrbf(*bytes); !d) {
-      world().log().Write("Profile " + path + " is not a player profile: " + d.error);
+      // Keep the player's bytes: the next save would otherwise replace them.
+      const std::string aside = AsideName(path, WallClockOf(world()).Now());
+      std::error_code mv;
+      fs::rename(path, aside, mv);
+      world().log().Write(
+          "Profile " + path + " is not a player profile (" + d.error + "); " +
+          (mv ? "could not move it aside (" + mv.message() + ")" : "moved it to " + aside) +
+          " and started a fresh profile");
     } else {
       FromRecord(*d.profile);
     }

@@ -1,12 +1,12 @@
 #include "tuning/details_tuning1.h"
 
 #include "garage/car_selector.h"
+#include "garage/shop_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
-#include "tuning/shop_ui.h"
 
 namespace carcity {
 
@@ -160,6 +160,7 @@ void DetailsTuning1::Back() {
   Cars* c = CurrentCar();
   if (!c) return;
   SettingsStore& prefs = Prefs(world());
+  SettingsStore::Transaction tx(prefs);  // the six values go to the disk together
   prefs.SetFloat(keys::NameKey(c->name, keys::FrontCamber), FrontCamber);
   prefs.SetFloat(keys::NameKey(c->name, keys::BackCamber), BackCamber);
   prefs.SetFloat(keys::NameKey(c->name, keys::FrontOffset), FrontOffset);

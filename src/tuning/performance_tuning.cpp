@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "garage/car_selector.h"
+#include "garage/shop_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/text.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
-#include "tuning/shop_ui.h"
 
 namespace carcity {
 
@@ -119,6 +119,15 @@ void PerformanceTuning::Reload() {
   UpdateCarStatsSlider();
 }
 
+bool PerformanceTuning::PanelOpen() const {
+  return (Buy && Buy->activeInHierarchy()) || (Fit && Fit->activeInHierarchy());
+}
+
+void PerformanceTuning::ShowMoney(int money) {
+  Money = money;
+  shop::SetLabel(MoneyText, std::to_string(Money) + " $");
+}
+
 void PerformanceTuning::SetCarSelected(int c) {
   CarSelected = c;
   Reload();
@@ -165,8 +174,7 @@ void PerformanceTuning::Load() {
 }
 
 void PerformanceTuning::UpdateAllValues() {
-  Money = Prefs(world()).GetInt(keys::Money, Money);
-  shop::SetLabel(MoneyText, std::to_string(Money) + " $");
+  ShowMoney(GarageMoney(world()));
   Cars* c = CurrentCar();
   int* working = WorkingLevel(CategorySelected);
   if (!c || !working) return;
@@ -239,27 +247,26 @@ void PerformanceTuning::BuyPerformance() {
   Cars* c = CurrentCar();
   int* working = WorkingLevel(CategorySelected);
   if (!c || !working) return;
-  int l = *working;
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, CarSelected)) return;
+  const int l = *working;
+  const int category = CategorySelected;
   bool bought = false;
-  SettingsStore& prefs = Prefs(world());
-  // Money may have been spent on another panel since this shop's last refresh.
-  Money = prefs.GetInt(keys::Money, Money);
-  WithLevels(*c, CategorySelected, [&](auto& levels) {
+  WithLevels(*c, category, [&](auto& levels) {
     if (l < 0 || l >= static_cast<int>(levels.size())) return;
     auto& r = levels[static_cast<size_t>(l)];
-    if (Money < r.price) {
+    bought = Purchase(world(), r.price, [&](SettingsStore& prefs) {
+      prefs.SetInt(keys::LevelBought(c->CarName, keys::LevelUnlockedWords[category], l), 1);
+      if (AutoInstallParts) StoreFitted(prefs);
+    });
+    if (!bought) {
       shop::Show(NotMoney, true);
       shop::PlayClip(AuSource, NotMoneySound);
       return;
     }
-    Money -= r.price;
-    prefs.SetInt(keys::Money, Money);
     r.Bought = true;
-    prefs.SetInt(keys::LevelBought(c->CarName, keys::LevelUnlockedWords[CategorySelected], l), 1);
     shop::Show(Buy, false);
     shop::Show(Fit, true);
     shop::PlayClip(AuSource, BuySound);
-    bought = true;
   });
   UpdateAllValues();
   if (bought && AutoInstallParts) FitPerformance();
@@ -271,11 +278,21 @@ void PerformanceTuning::FitPerformance() {
     shop::PlayClip(AuSource, FitSound[static_cast<size_t>(FSTP)]);
     FSTP = shop::WrapNext(FSTP, static_cast<int>(FitSound.size()));
   }
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, CarSelected)) return;
+  SettingsStore& prefs = Prefs(world());
+  {
+    SettingsStore::Transaction tx(prefs);
+    StoreFitted(prefs);
+  }
+  UpdateAllValues();
+  UpdateCarStatsSlider();
+}
+
+void PerformanceTuning::StoreFitted(SettingsStore& prefs) {
   Cars* c = CurrentCar();
   int* working = WorkingLevel(CategorySelected);
   if (!c || !working) return;
   int l = *working;
-  SettingsStore& prefs = Prefs(world());
   prefs.SetInt(keys::LevelSelected(CarSelected, keys::LevelSelectedWords[CategorySelected]), l);
   carcity::Cars* stats = StatRecord();
   auto setStat = [&](float carcity::Cars::*field, std::string_view suffix, float value) {
@@ -295,8 +312,6 @@ void PerformanceTuning::FitPerformance() {
     else
       setStat(&carcity::Cars::Torque, keys::TurboStats, c->Torque + r.NM);
   });
-  UpdateAllValues();
-  UpdateCarStatsSlider();
 }
 
 void PerformanceTuning::NotMoneyBack() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/purchase.h"
 #include "garage/selector_link.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -22,8 +23,9 @@ class Image;
 class Slider;
 class Text;
 class Texture2D;
+class SettingsStore;
 
-class PerformanceTuning : public Component, public SelectorLink {
+class PerformanceTuning : public Component, public SelectorLink, public MoneyView {
   CARCITY_COMPONENT(PerformanceTuning)
 
  public:
@@ -88,6 +90,8 @@ class PerformanceTuning : public Component, public SelectorLink {
 
   void Start() override;
   void OnSelectorCar(int car) override { SetCarSelected(car); }
+  bool PanelOpen() const override;
+  void ShowMoney(int money) override;
 
   void SetCarSelected(int car);
   void LoadPurchasedTuning();
@@ -113,6 +117,8 @@ class PerformanceTuning : public Component, public SelectorLink {
   void StepCategory(int delta);
   void StepLevel(int delta);
   void Reload();
+  // Stores the working level of the current category as fitted and the car's new stat.
+  void StoreFitted(SettingsStore& prefs);
 };
 
 }  // namespace carcity

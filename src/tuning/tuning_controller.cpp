@@ -3,13 +3,13 @@
 #include <type_traits>
 
 #include "garage/car_selector.h"
+#include "garage/shop_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
-#include "tuning/shop_ui.h"
 
 namespace carcity {
 
@@ -130,6 +130,15 @@ void TuningController::OnSelectorCar(int car) {
   Load();
 }
 
+bool TuningController::PanelOpen() const {
+  return (Buy && Buy->activeInHierarchy()) || (Fit && Fit->activeInHierarchy());
+}
+
+void TuningController::ShowMoney(int money) {
+  Money = money;
+  shop::SetLabel(MoneyText, std::to_string(Money) + " $");
+}
+
 void TuningController::SetCarSelected(int car) {
   TuningCarSelected = car;
   Load();
@@ -187,8 +196,7 @@ void TuningController::ShowParts() {
 }
 
 void TuningController::UpdateAllValues() {
-  Money = Prefs(world()).GetInt(keys::Money, Money);
-  shop::SetLabel(MoneyText, std::to_string(Money) + " $");
+  ShowMoney(GarageMoney(world()));
   if (CategoryImageUI && CategorySelected >= 0 &&
       CategorySelected < static_cast<int>(CategoryImage.size()))
     CategoryImageUI->texture = CategoryImage[static_cast<size_t>(CategorySelected)];
@@ -250,27 +258,27 @@ void TuningController::BuyPart() {
   TuningCars* car = CurrentCar();
   int* working = WorkingIndex(CategorySelected);
   if (!car || !working) return;
-  int k = *working;
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, TuningCarSelected)) return;
+  const int k = *working;
+  const int category = CategorySelected;
   bool bought = false;
-  SettingsStore& prefs = Prefs(world());
-  // Money may have been spent on another panel since this shop's last refresh.
-  Money = prefs.GetInt(keys::Money, Money);
-  WithList(*car, CategorySelected, [&](auto& list) {
+  WithList(*car, category, [&](auto& list) {
     if (k < 0 || k >= static_cast<int>(list.size())) return;
     auto& e = list[static_cast<size_t>(k)];
-    if (Money < e.Price) {
+    bought = Purchase(world(), e.Price, [&](SettingsStore& prefs) {
+      prefs.SetInt(keys::PartBought(car->CarName, keys::PartWords[category], k), 1);
+      if (AutoInstallParts)
+        prefs.SetInt(keys::PartSelected(TuningCarSelected, keys::PartSelectedWords[category]), k);
+    });
+    if (!bought) {
       shop::Show(NotMoney, true);
       shop::PlayClip(AuSource, NotMoneySound);
       return;
     }
-    Money -= e.Price;
-    prefs.SetInt(keys::Money, Money);
     e.unlocked = true;
-    prefs.SetInt(keys::PartBought(car->CarName, keys::PartWords[CategorySelected], k), 1);
     shop::Show(Buy, false);
     shop::Show(Fit, true);
     shop::PlayClip(AuSource, BuySound);
-    bought = true;
   });
   UpdateAllValues();
   if (bought && AutoInstallParts) SelectTuningPart();
@@ -282,6 +290,7 @@ void TuningController::SelectTuningPart() {
     shop::PlayClip(AuSource, FitSound[static_cast<size_t>(FSTP)]);
     FSTP = shop::WrapNext(FSTP, static_cast<int>(FitSound.size()));
   }
+  if (CarSelectorScript && !CarSelectorScript->OnStand(*this, TuningCarSelected)) return;
   if (int* working = WorkingIndex(CategorySelected))
     Prefs(world()).SetInt(
         keys::PartSelected(TuningCarSelected, keys::PartSelectedWords[CategorySelected]), *working);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/purchase.h"
 #include "garage/selector_link.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -68,7 +69,7 @@ struct TuningCars {
   std::vector<WheelsParts> Wheels;
 };
 
-class TuningController : public Component, public SelectorLink {
+class TuningController : public Component, public SelectorLink, public MoneyView {
   CARCITY_COMPONENT(TuningController)
 
  public:
@@ -99,6 +100,8 @@ class TuningController : public Component, public SelectorLink {
   // The selector's telling: working indices back to stock (the wheels keep theirs), this car,
   // then Load.
   void OnSelectorCar(int car) override;
+  bool PanelOpen() const override;
+  void ShowMoney(int money) override;
 
   void SetCarSelected(int car);
   void Load();

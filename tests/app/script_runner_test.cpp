@@ -71,7 +71,9 @@ click BuyButton
 print MoneyText
 print Locked
 settings
-)"), 0) << err.str();
+)"),
+            0)
+      << err.str();
   // Other panels (music, options) may store keys of their own; these are the purchase's, sorted.
   EXPECT_THAT(out.str(), ::testing::StartsWith("MoneyText: 50000 $\n"
                                                "CarName: Car0\n"
@@ -83,9 +85,11 @@ settings
                                                "Money=0\n"));
 
   // A new run on the same data folder: the car is owned and chosen; another is too dear now.
-  ASSERT_EQ(RunScript("print CarName\nprint Locked\nclick PreviousButton\nclick BuyButton\nprint NotMoneyText\n"
-                      "click NotMoneyOk\nclick BackButton\nprint CarName\n"),
-            0)
+  ASSERT_EQ(
+      RunScript(
+          "print CarName\nprint Locked\nclick PreviousButton\nclick BuyButton\nprint NotMoneyText\n"
+          "click NotMoneyOk\nclick BackButton\nprint CarName\n"),
+      0)
       << err.str();
   EXPECT_EQ(out.str(),
             "CarName: Car3\n"
@@ -94,19 +98,55 @@ settings
             "CarName: Car3\n");
 }
 
-TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
-  ASSERT_EQ(RunScript("key press Right\nkey press Right\nprint CarName\ncall CarSelector.SetCarFromList 5\n"
-                      "print CarName\nhold Left 0.2\nwait 0.5\nprint CarName\nprofile\n"),
+// A scripted visit that spends in every shop and then buys a car pays exactly every price once.
+TEST_F(ScriptTest, SpendingInEveryShopThenBuyingACarPaysEveryPrice) {
+  ASSERT_EQ(RunScript("click PerformanceMenuButton\nclick PerfNextLevelButton\n"
+                      "click PerfBuyButton\nclick PerfBackButton\n"
+                      "click BodyMenuButton\nclick BodyNextPartButton\n"
+                      "click BodyBuyButton\nclick BodyBackButton\n"
+                      "call CarRepairSystem.SetCarLife 40\nframes 1\n"
+                      "click RepairButton\nclick RepairCloseButton\n"
+                      "click BuyButton\nprint MoneyText\n"),
             0)
       << err.str();
-  EXPECT_EQ(out.str(),
-            "CarName: Car2\n"
-            "CarName: Car5\n"
-            "CarName: Car4\n"
-            "{\"currentCar\":0,\"money\":0,\"TotalScore\":10,\"carsUnlocked\":[true,false,false,false,false,"
-            "false,false,false,false,false,false,false,false,false],\"PlayerName\":\"\",\"customBody\":0,"
-            "\"customHead\":0,\"customBodyUnlocked\":[true,false,false,false,false,false],"
-            "\"customHeadUnlocked\":[true,false,false,false,false,false,false]}\n");
+  // Engine stage 1 (2500), front bumper 1 (1200), a repair of damage level 1 (1800), Car0 (5000).
+  EXPECT_EQ(out.str(), "MoneyText: 39500 $\n");
+}
+
+// A scripted run shows the same date and time every run, however long it lasts.
+TEST_F(ScriptTest, TheDateAndClockAreTheSameEveryRun) {
+  ASSERT_EQ(RunScript("print DateHourStamp\nwait 61\nprint DateHourStamp\n"), 0) << err.str();
+  const std::string first = out.str();
+  ASSERT_EQ(RunScript("print DateHourStamp\n"), 0) << err.str();
+  const std::string second = out.str();
+  std::istringstream lines(first);
+  std::string a, b;
+  std::getline(lines, a);
+  std::getline(lines, b);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b) << "a minute of game time later";
+  EXPECT_EQ(second, a + "\n");
+  EXPECT_NE(a.find("2024"), std::string::npos) << a;
+  EXPECT_NE(a.find("12:00"), std::string::npos) << a;
+}
+
+TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
+  ASSERT_EQ(
+      RunScript(
+          "key press Right\nkey press Right\nprint CarName\ncall CarSelector.SetCarFromList 5\n"
+          "print CarName\nhold Left 0.2\nwait 0.5\nprint CarName\nprofile\n"),
+      0)
+      << err.str();
+  EXPECT_EQ(
+      out.str(),
+      "CarName: Car2\n"
+      "CarName: Car5\n"
+      "CarName: Car4\n"
+      "{\"currentCar\":0,\"money\":0,\"TotalScore\":10,\"carsUnlocked\":[true,false,false,false,"
+      "false,"
+      "false,false,false,false,false,false,false,false,false],\"PlayerName\":\"\",\"customBody\":0,"
+      "\"customHead\":0,\"customBodyUnlocked\":[true,false,false,false,false,false],"
+      "\"customHeadUnlocked\":[true,false,false,false,false,false,false]}\n");
 }
 
 TEST_F(ScriptTest, MistakesStopTheScriptNamingTheLine) {
@@ -120,7 +160,8 @@ TEST_F(ScriptTest, MistakesStopTheScriptNamingTheLine) {
       {"click NotMoneyOk\n", "script line 1: no active object named 'NotMoneyOk'"},  // hidden panel
       {"call CarSelector.Fly\n", "script line 1: CarSelector has no method Fly"},
       {"call Nobody.Next\n", "script line 1: no active Nobody in the loaded scenes"},
-      {"call CarSelector.SetCarFromList text\n", "script line 1: CarSelector.SetCarFromList does not take that argument"},
+      {"call CarSelector.SetCarFromList text\n",
+       "script line 1: CarSelector.SetCarFromList does not take that argument"},
       {"key press NotAKey\n", "script line 1: unknown key 'NotAKey'"},
       {"axis Vertical\n", "script line 1: usage: axis NAME VALUE"},
       {"axis Vertical 2\n", "script line 1: '2' is not an axis value from -1 to 1"},
@@ -144,7 +185,8 @@ TEST_F(ScriptTest, MistakesStopTheScriptNamingTheLine) {
 TEST_F(ScriptTest, BlanksAndCommentsAfterTheLastWordAreNotPartOfIt) {
   const fs::path shot = dir / "shot.png";
   ASSERT_EQ(RunScript("call CarSelector.SetCarFromList 5   # the sixth car\nprint CarName\n"
-                      "screenshot " + shot.string() + "  # for the report\n"),
+                      "screenshot " +
+                      shot.string() + "  # for the report\n"),
             0)
       << err.str();
   EXPECT_EQ(out.str(), "CarName: Car5\n");

@@ -297,7 +297,7 @@ TEST(PaintShop, PlateTextBelongsToTheCarItWasTypedFor) {
   cc.PlateText("FAST 1");
   EXPECT_EQ(shop.plateText[0]->text, "FAST 1");
   // Not confirmed: the next car keeps its own text and a confirm there stores that one.
-  cc.SetCarSelected(1);
+  shop.selector->SetCarFromList(1);  // the player steps the stand to the next car
   EXPECT_EQ(shop.plateText[1]->text, "KVR");
   cc.ConfirmColor();
   EXPECT_EQ(shop.prefs().GetString("Plate_Text1"), "KVR");
@@ -305,7 +305,7 @@ TEST(PaintShop, PlateTextBelongsToTheCarItWasTypedFor) {
   shop.field->SetText("MINE");
   cc.ConfirmColor();
   EXPECT_EQ(shop.prefs().GetString("Plate_Text1"), "MINE");
-  cc.SetCarSelected(2);
+  shop.selector->SetCarFromList(2);
   EXPECT_EQ(cc.PlateTextValue, "KVR");
   EXPECT_EQ(shop.field->text(), "KVR");
 }

@@ -77,8 +77,7 @@ struct OptionsPanel {
 TEST(Options, FreshInstallStartsWindowedAtTheFirstPresetWithoutBloomAtTheFastestLevel) {
   OptionsPanel p;
   p.Open();
-  ASSERT_FALSE(p.requests.empty());
-  EXPECT_EQ(p.requests.back(), (Request{640, 480, false}));
+  EXPECT_TRUE(p.requests.empty()) << "opening the panel leaves the window as it is";
   EXPECT_EQ(p.resolution->text(), "640x480");
   EXPECT_EQ(p.fullScreen->text(), "False");
   EXPECT_EQ(p.bloom->text(), "False");
@@ -110,9 +109,12 @@ TEST(Options, PresetsAreScaledByTheDensityFactorAndRoundedHalfToEven) {
     p.store->SetInt("Resolution", c.preset);
     p.store->SetFloat("DPIfactor", c.factor);
     p.Open();
+    EXPECT_EQ(p.resolution->text(), c.text);
+    // The stored choice is applied when the player changes one: here full screen twice.
+    p.options->ChangeFullScreen();
+    p.options->ChangeFullScreen();
     ASSERT_FALSE(p.requests.empty());
     EXPECT_EQ(p.requests.back(), c.request) << c.preset << " x " << c.factor;
-    EXPECT_EQ(p.resolution->text(), c.text);
   }
   EXPECT_EQ(RoundHalfToEven(2.5f), 2);
   EXPECT_EQ(RoundHalfToEven(3.5f), 4);
@@ -192,7 +194,7 @@ TEST(Options, StoredSwitchesBeatTheConstructorOnlyWhenTheyAreZeroOrOne) {
     EXPECT_EQ(p.options->FullScreen, on) << stored;
     EXPECT_EQ(p.options->Bloom, on) << stored;
     EXPECT_EQ(p.fullScreen->text(), on ? "True" : "False") << stored;
-    EXPECT_EQ(p.requests.back().full, on) << stored;
+    EXPECT_TRUE(p.requests.empty()) << stored;
   }
 }
 
@@ -230,10 +232,47 @@ TEST(Options, ControlsUsedBeforeThePanelHasReadTheStoreApplyNothing) {
   auto* o = p.world.CreateGameObject("OptionsPanel")->AddComponent<Options>();
   p.world.EndBatch();
   o->OpenOptions();  // before Start: the constructor's full screen must not reach the screen
+  o->ChangeFullScreen();
   EXPECT_TRUE(p.requests.empty());
   p.world.Frame(1.f / 60);
-  ASSERT_FALSE(p.requests.empty());
-  EXPECT_FALSE(p.requests.back().full);
+  EXPECT_TRUE(p.requests.empty());
+  o->ChangeFullScreen();
+  ASSERT_EQ(p.requests.size(), 1u);
+  EXPECT_TRUE(p.requests.back().full) << "the stored windowed choice, flipped once";
+}
+
+// The window changes only when the player changes an option, by the value chosen: opening and
+// closing the panel, quality and bloom leave it alone, and a density drag resizes once, when the
+// pointer lets go, so the window never moves the slider under the pointer during the drag.
+TEST(Options, TheWindowChangesOnlyByTheValueThePlayerChose) {
+  OptionsPanel p;
+  p.store->SetInt("Resolution", 2);
+  p.Open();
+  p.options->OpenOptions();
+  p.options->NextQuality();
+  p.options->ChangeBloom();
+  p.options->BackVoid();
+  p.world.Frame(1.f / 60);
+  EXPECT_TRUE(p.requests.empty());
+
+  PointerEventData press;
+  p.dpi->OnPointerDown(press);
+  for (float v : {1.2f, 1.6f, 2.f, 1.5f}) {
+    p.dpi->SetValue(v);
+    p.world.Frame(1.f / 60);
+  }
+  EXPECT_TRUE(p.requests.empty()) << "no resize while the slider is held";
+  EXPECT_FLOAT_EQ(p.store->GetFloat("DPIfactor"), 1.5f);
+  p.dpi->OnPointerUp(press);
+  p.world.Frame(1.f / 60);
+  p.world.Frame(1.f / 60);
+  ASSERT_EQ(p.requests.size(), 1u);
+  EXPECT_EQ(p.requests.back(), (Request{1920, 1080, false}));
+  EXPECT_FLOAT_EQ(p.dpi->value(), 1.5f);
+
+  p.options->NextResolution();
+  ASSERT_EQ(p.requests.size(), 2u);
+  EXPECT_EQ(p.requests.back(), (Request{960, 720, false}));
 }
 
 TEST(Options, WithoutAWindowTheScreenKeepsItsSize) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/allocation_probe.h"
 #include "profile/nrbf_test_streams.h"
+#include "support/allocation_probe.h"
 
 namespace carcity {
 namespace {

@@ -1,12 +1,16 @@
-#include <gtest/gtest.h>
+#include "profile/save_manager.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/world.h"
 #include "profile/player_data_codec.h"
 #include "profile/profile_file.h"
-#include "profile/save_manager.h"
 
 namespace carcity {
 namespace {
@@ -16,8 +20,9 @@ namespace fs = std::filesystem;
 class SaveManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("carcity-save-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("carcity-save-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -37,7 +42,8 @@ class SaveManagerTest : public ::testing::Test {
   void WriteProfile(const PlayerDataStorage& p) {
     auto bytes = EncodeProfileNrbf(p);
     std::ofstream(dir / "playerInfo.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 
   fs::path dir;
@@ -83,7 +89,8 @@ TEST_F(SaveManagerTest, LoadAppliesFallbacksToWhatTheFileLacks) {
          EXPECT_EQ(s.TotalScore, 10);
          EXPECT_EQ(s.carsUnlocked->size(), 14u);
          EXPECT_EQ(s.customBodyUnlocked->size(), 6u);
-         EXPECT_EQ(*s.customHeadUnlocked, std::vector<bool>({true, false, false, false, false, false, false}));
+         EXPECT_EQ(*s.customHeadUnlocked,
+                   std::vector<bool>({true, false, false, false, false, false, false}));
        }},
       {"empty lists stay empty, score kept", emptyLists,
        [](const SaveManager& s) {
@@ -120,7 +127,8 @@ TEST_F(SaveManagerTest, SaveRoundTripsAndABadFileFallsBackWithOneLogLine) {
     EXPECT_EQ(s->customHead, 3);
     EXPECT_TRUE((*s->carsUnlocked)[5]);
   }
-  for (std::string junk : {std::string("not a profile"), std::string(), std::string(3000, '\x01')}) {
+  for (std::string junk :
+       {std::string("not a profile"), std::string(), std::string(3000, '\x01')}) {
     std::ofstream(dir / "playerInfo.dat", std::ios::binary) << junk;
     auto w = StartWorld();
     SaveManager* s = SaveManager::instance(*w);
@@ -128,6 +136,54 @@ TEST_F(SaveManagerTest, SaveRoundTripsAndABadFileFallsBackWithOneLogLine) {
     EXPECT_EQ(s->TotalScore, 10);
     EXPECT_EQ(w->log().Count("Profile"), 1u) << "junk of " << junk.size() << " bytes";
   }
+}
+
+// Files in the data folder whose names start with `prefix`, sorted.
+std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A damaged profile is moved aside before anything can replace it, so the player's bytes survive.
+TEST_F(SaveManagerTest, ADamagedProfileIsKeptAsideAndTheNextSaveWritesAFreshOne) {
+  const std::string junk = "not a profile at all";
+  std::ofstream(dir / "playerInfo.dat", std::ios::binary) << junk;
+  auto w = StartWorld();
+  SaveManager* s = SaveManager::instance(*w);
+  s->money = 5;
+  ASSERT_TRUE(s->Save());
+  const auto aside = FilesStartingWith(dir, "playerInfo.dat.broken-");
+  ASSERT_EQ(aside.size(), 1u);
+  auto kept = ReadWholeFile((dir / aside[0]).string(), kMaxProfileFileBytes, nullptr);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::string(kept->begin(), kept->end()), junk);
+  EXPECT_EQ(w->log().Count(aside[0]), 1u) << "the log names where the file went";
+
+  // A second damaged file gets a name of its own.
+  std::ofstream(dir / "playerInfo.dat", std::ios::binary) << "damaged again";
+  auto again = StartWorld();
+  EXPECT_EQ(FilesStartingWith(dir, "playerInfo.dat.broken-").size(), 2u);
+}
+
+// Temporary files a killed save left behind are removed at start; a live writer's are not.
+TEST_F(SaveManagerTest, TemporaryFilesOfAKilledSaveAreClearedAtStart) {
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);  // a process id that no longer runs
+  const std::string deadTmp = "playerInfo.dat.tmp." + std::to_string(dead) + ".0";
+  const std::string liveTmp = "playerInfo.dat.tmp." + std::to_string(getppid()) + ".3";
+  const std::string ownTmp = "playerInfo.dat.tmp." + std::to_string(getpid()) + ".7";
+  for (const std::string& n : {deadTmp, liveTmp, ownTmp, std::string("playerInfo.dat.tmp.notes")})
+    std::ofstream(dir / n) << "half a profile";
+  auto w = StartWorld();
+  EXPECT_EQ(FilesStartingWith(dir, "playerInfo.dat.tmp."),
+            (std::vector<std::string>{liveTmp, "playerInfo.dat.tmp.notes"}));
 }
 
 TEST_F(SaveManagerTest, ASecondStoreNeverReplacesTheFirst) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shop_fixture.h"
+#include "garage/shop_fixture.h"
 
 namespace carcity {
 namespace {

@@ -2,12 +2,15 @@
 // a button found by its name (its onClick bindings call the shops by name), then the stored keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "content/garage_data.h"
 #include "content/scenes.h"
 #include "content/tuning_data.h"
 #include "garage/car_repair_system.h"
 #include "garage/car_selector.h"
+#include "paint/change_color.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/store/memory_settings_store.h"
@@ -301,6 +304,124 @@ TEST_F(GarageSession, BuyCarFitPartsUpgradeAdjustRepairAndCheat) {
   EXPECT_EQ(s.TextOf("BodyMoneyText"), std::to_string(money) + " $");
   EXPECT_EQ(s.world.log().Count("has no method"), 0u);
   EXPECT_EQ(s.world.log().Count("has no target"), 0u);
+}
+
+// Every shop spends from the one stored balance, and every money label shows it at once.
+TEST_F(GarageSession, SpendingInEveryShopThenBuyingACarChargesEveryPrice) {
+  Session s(store_, dir_.string());
+  int money = 50000;
+  auto expectMoney = [&](const char* after) {
+    EXPECT_EQ(s.prefs().GetInt("Money", -1), money) << after;
+    EXPECT_EQ(s.TextOf("MoneyText"), std::to_string(money) + " $") << after;
+  };
+  s.Click("PerformanceMenuButton");
+  s.Click("PerfNextLevelButton");
+  s.Click("PerfBuyButton");
+  money -= StagePrice(0, 1, 0);
+  expectMoney("an engine stage");
+  EXPECT_EQ(s.TextOf("PerfMoneyText"), std::to_string(money) + " $");
+  s.Click("PerfBackButton");
+
+  s.Click("BodyMenuButton");
+  s.Click("BodyNextPartButton");
+  s.Click("BodyBuyButton");
+  money -= BodyPrice(0, 1, 0);
+  expectMoney("a front bumper");
+  s.Click("BodyBackButton");
+
+  s.Shop<CarRepairSystem>()->SetCarLife(40);
+  s.Frames(1);
+  int repair = tuning_data::Scaled(tuning_data::kRepairPrices[1], 0);
+  EXPECT_EQ(s.TextOf("RepairPriceText"), std::to_string(repair));
+  s.Click("RepairButton");
+  money -= repair;
+  expectMoney("a repair");
+  EXPECT_EQ(s.TextOf("RepairMoneyText"), std::to_string(money));
+  s.Click("RepairCloseButton");
+
+  s.Click("BuyButton");
+  money -= 5000;
+  expectMoney("the car");
+  EXPECT_EQ(s.prefs().GetInt("0CarUnlocked"), 1);
+}
+
+// A shop acts on the car the player sees: stepping to the next car with a panel open, the buy
+// that follows at once charges nothing for the car that was on the stand before.
+TEST_F(GarageSession, ABuyRightAfterAChangeOfCarNeverLandsOnThePreviousCar) {
+  struct Case {
+    const char* menu;
+    const char* nextPart;
+    bool openAfterTheChange;  // the panel opened within the selector's telling
+  };
+  for (const Case& c : {Case{"BodyMenuButton", "BodyNextPartButton", false},
+                        Case{"PerformanceMenuButton", "PerfNextLevelButton", false},
+                        Case{"BodyMenuButton", "BodyNextPartButton", true},
+                        Case{"PerformanceMenuButton", "PerfNextLevelButton", true}}) {
+    SCOPED_TRACE(std::string(c.menu) + (c.openAfterTheChange ? " opened after" : " open"));
+    store_->DeleteAll();
+    Session s(store_, dir_.string());
+    const bool body = std::string(c.menu) == "BodyMenuButton";
+    if (!c.openAfterTheChange) {
+      s.Click(c.menu);
+      s.Click(c.nextPart);
+      s.Click("NextButton");
+    } else {
+      s.Click("NextButton");
+      s.Click(c.menu);
+      s.Click(c.nextPart);
+    }
+    // The press the player makes before the selector's timed telling reaches the shop.
+    if (body)
+      s.Shop<TuningController>()->BuyPart();
+    else
+      s.Shop<PerformanceTuning>()->BuyPerformance();
+    s.Frames(1);
+    for (const SettingsEntry& e : store_->All())
+      EXPECT_EQ(e.key.rfind("Car0", 0), std::string::npos) << e.key << " stored for car 0";
+    EXPECT_FALSE(s.prefs().HasKey("0FrontBumperSelected"));
+    EXPECT_FALSE(s.prefs().HasKey("0_EngineLevelSelected_"));
+    int money = s.prefs().GetInt("Money", 50000);
+    // Whatever was bought was bought for car 1, at car 1's price.
+    int car1Price = body ? BodyPrice(0, 1, 1) : StagePrice(0, 1, 1);
+    EXPECT_TRUE(money == 50000 || money == 50000 - car1Price) << money;
+    if (money != 50000)
+      EXPECT_EQ(s.prefs().GetInt(body ? "Car1_FrontBumper_1" : "Car1_EngineUnlocked_1"), 1);
+    s.Settle();
+    EXPECT_EQ(body ? s.Shop<TuningController>()->TuningCarSelected
+                   : s.Shop<PerformanceTuning>()->CarSelected,
+              1);
+  }
+}
+
+// A paint confirm right after a change of car paints the car on the stand, not the previous one.
+TEST_F(GarageSession, APaintConfirmRightAfterAChangeOfCarPaintsTheCarShown) {
+  for (bool openAfterTheChange : {false, true}) {
+    SCOPED_TRACE(openAfterTheChange ? "opened after the change" : "open at the change");
+    store_->DeleteAll();
+    Session s(store_, dir_.string());
+    if (!openAfterTheChange) s.Click("PaintMenuButton");
+    s.Click("NextButton");
+    if (openAfterTheChange) s.Click("PaintMenuButton");
+    s.Shop<ChangeColor>()->SetR(0.5f);
+    s.Shop<ChangeColor>()->ConfirmColor();
+    EXPECT_FALSE(s.prefs().HasKey("0RedMat"));
+    s.Settle();
+    EXPECT_EQ(s.Shop<ChangeColor>()->CarSelected, 1);
+  }
+}
+
+// The stat bars reach every car with every stage fitted, so the last stage always shows a gain.
+TEST_F(GarageSession, EveryStatBarCoversEveryCarFullyUpgraded) {
+  Session s(store_, dir_.string());
+  const auto& stages = tuning_data::kStagesByCategory;
+  auto top = [&](int category) { return stages[category][tuning_data::kStages - 1].bonus; };
+  const float torqueBonus = std::max({top(1), top(3), top(4)});  // turbo, clutch, nitrous
+  for (const garage_data::GarageCar& car : garage_data::Cars()) {
+    SCOPED_TRACE(car.style.name);
+    EXPECT_GE(s.Get<Slider>("CarHpUI")->maxValue, car.horsePower + top(0));
+    EXPECT_GE(s.Get<Slider>("CarTorqueUI")->maxValue, car.torque + torqueBonus);
+    EXPECT_GE(s.Get<Slider>("CarBrakeUI")->maxValue, car.brakeTorque + top(2));
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shop_fixture.h"
+#include "garage/shop_fixture.h"
 
 namespace carcity {
 namespace {

@@ -1,23 +1,24 @@
 #include "app/lib/game.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/lib/input_lines.h"
 #include "content/scenes.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/screen.h"
+#include "platform/core/wall_clock.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/input/sdl_input_source.h"
 #include "platform/net/server.h"
 #include "platform/net/world_link.h"
 #include "platform/render/font.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/render/headless_renderer.h"
+#include "platform/render/opengl.h"
 #include "platform/render/png_codec.h"
 #include "platform/render/scene_render.h"
 #include "platform/render/window.h"
@@ -40,6 +41,9 @@ bool Game::Init(std::string* error) {
   World& w = *world_;
   w.log().SetEcho(true);
   w.headless = options_.headless;
+  // A headless, scripted or counted run shows the same date and time every run.
+  if (options_.headless || !options_.script.empty() || options_.frames >= 0)
+    WallClockOf(w).Fix(WallClock::kScriptedInstant);
 
   // Stored state.
   w.dataFolder = ResolveDataFolder(options_.dataDir);
@@ -70,12 +74,12 @@ bool Game::Init(std::string* error) {
       *error = "no window could be opened (" + err + "); try --headless";
       return false;
     }
-    auto gl = GlRenderer::Create(*window_, w.log(), *font_);
+    auto gl = CreateOpenGlRenderer(*window_, w.log(), *font_);
     if (!gl) {
       *error = "the OpenGL renderer could not start on this display; try --headless";
       return false;
     }
-    renderer = std::shared_ptr<GlRenderer>(std::move(gl));
+    renderer = std::shared_ptr<Renderer>(std::move(gl));
     screen->width = window_->width();
     screen->height = window_->height();
     Window* win = window_.get();
@@ -148,26 +152,22 @@ bool Game::Init(std::string* error) {
     *error = "there is no scene named '" + options_.scene + "'";
     return false;
   }
-  lastTicks_ = SDL_GetPerformanceCounter();
+  frameClock_.Reset();
   return true;
 }
 
 void Game::Step() {
   float dt = kFixedFrame;
   if (!options_.headless && options_.script.empty() && options_.record.empty()) {
-    uint64_t now = SDL_GetPerformanceCounter();
-    dt = static_cast<float>(static_cast<double>(now - lastTicks_) / SDL_GetPerformanceFrequency());
-    lastTicks_ = now;
-    dt = std::clamp(dt, 0.f, 0.1f);
+    dt = std::clamp(static_cast<float>(frameClock_.Tick()), 0.f, 0.1f);
   }
   world_->Frame(dt);
   if (recorder_ && !options_.headless) {
     // A recording steps in fixed frames (so its replay matches) at about real time.
-    uint64_t now = SDL_GetPerformanceCounter();
-    double spent =
-        static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent < kFixedFrame) SDL_Delay(static_cast<uint32_t>((kFixedFrame - spent) * 1000));
-    lastTicks_ = SDL_GetPerformanceCounter();
+    const double spent = frameClock_.Tick();
+    if (spent < kFixedFrame)
+      std::this_thread::sleep_for(std::chrono::duration<double>(kFixedFrame - spent));
+    frameClock_.Reset();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/lib/options.h"
+#include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 
 namespace carcity {
@@ -48,7 +49,7 @@ class Game {
   RenderSystem* render_ = nullptr;
   ScriptedInputSource* scripted_ = nullptr;
   RecordingInputSource* recorder_ = nullptr;
-  uint64_t lastTicks_ = 0;
+  FrameClock frameClock_;  // real time between frames of a played game
 };
 
 }  // namespace carcity

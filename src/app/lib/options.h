@@ -1,6 +1,6 @@
 #pragma once
 // Command-line options of the game.
-#include <optional>
+#include <iosfwd>
 #include <string>
 
 namespace carcity {
@@ -14,13 +14,13 @@ struct GameOptions {
   std::string record;  // write the player's input to this file as a script
   bool headless = false;
   bool mobile = false;
-  bool help = false;
   long frames = -1;  // -1: run until quit
   int width = 1280, height = 720;
 };
 
-// Parses argv; nothing and an error text for an unknown flag or a bad value.
-std::optional<GameOptions> ParseOptions(int argc, const char* const* argv, std::string* error);
-std::string UsageText();
+// Parses argv into `options`. -1 when the game should start; else the status to exit with, after
+// --help or --version (on `out`) or a usage error (on `err`).
+int ParseOptions(int argc, const char* const* argv, GameOptions* options, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace carcity

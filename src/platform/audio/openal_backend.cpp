@@ -3,9 +3,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -89,17 +92,45 @@ std::vector<int16_t> DevicePcm(const AudioClip& clip, ALenum& format) {
   return out;
 }
 
+// While it lives, what the sound libraries write to standard error goes nowhere: on a machine
+// without a sound card ALSA and OpenAL print many lines of their own, where the game's log says
+// it in one.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 void OpenAlAudioBackend::Impl::Open() {
   const char* wanted = options.deviceName.empty() ? nullptr : options.deviceName.c_str();
   const std::string label = wanted ? "'" + options.deviceName + "'" : "the default device";
-  device = alcOpenDevice(wanted);
+  {
+    QuietStderr quiet;
+    device = alcOpenDevice(wanted);
+    if (device) context = alcCreateContext(device, nullptr);
+  }
   if (!device) {
-    log.Write("Audio: no output device could be opened (" + label + "); sound is off");
+    log.Write("sound is off: no output device (" + label + ")");
     return;
   }
-  context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     context = nullptr;

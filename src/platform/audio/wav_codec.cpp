@@ -4,34 +4,13 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/bytes.h"
+#include "platform/core/file_io.h"
+
 namespace carcity {
 namespace {
 
 constexpr uint16_t kFormatPcm = 1;
-
-// Writes little-endian fields into a buffer sized up front.
-struct Writer {
-  uint8_t* p;
-  void U16(uint16_t v) {
-    *p++ = static_cast<uint8_t>(v);
-    *p++ = static_cast<uint8_t>(v >> 8);
-  }
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
-  }
-  void Tag(const char* tag) {
-    std::memcpy(p, tag, 4);
-    p += 4;
-  }
-};
-
-uint16_t Get16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 std::shared_ptr<AudioClip> Fail(std::string* err, std::string message) {
   if (err) *err = "wav: " + std::move(message);
@@ -45,12 +24,12 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
   const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
   const uint16_t channels = static_cast<uint16_t>(clip.channels);
   const uint32_t rate = static_cast<uint32_t>(clip.frequency);
-  std::vector<uint8_t> out(44 + size_t{dataBytes});
-  Writer w{out.data()};
-  w.Tag("RIFF");
+  ByteWriter w;
+  w.bytes().reserve(44 + size_t{dataBytes});
+  w.Raw("RIFF");
   w.U32(36 + dataBytes);
-  w.Tag("WAVE");
-  w.Tag("fmt ");
+  w.Raw("WAVE");
+  w.Raw("fmt ");
   w.U32(16);
   w.U16(kFormatPcm);
   w.U16(channels);
@@ -58,10 +37,10 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
   w.U32(rate * channels * 2);
   w.U16(static_cast<uint16_t>(channels * 2));
   w.U16(16);
-  w.Tag("data");
+  w.Raw("data");
   w.U32(dataBytes);
   for (int16_t s : pcm) w.U16(static_cast<uint16_t>(s));
-  return out;
+  return w.Take();
 }
 
 std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
@@ -77,17 +56,17 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
   size_t pos = 12;
   while (pos + 8 <= bytes.size()) {
     const uint8_t* chunk = bytes.data() + pos;
-    const size_t size = Get32(chunk + 4);
+    const size_t size = LoadLE32(chunk + 4);
     const size_t bodyAt = pos + 8;
     const size_t available = bytes.size() - bodyAt;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16 || size > available) return Fail(err, "bad format chunk");
       const uint8_t* f = chunk + 8;
-      uint16_t format = Get16(f);
-      channels = Get16(f + 2);
-      rate = Get32(f + 4);
-      uint16_t blockAlign = Get16(f + 12);
-      uint16_t bits = Get16(f + 14);
+      uint16_t format = LoadLE16(f);
+      channels = LoadLE16(f + 2);
+      rate = LoadLE32(f + 4);
+      uint16_t blockAlign = LoadLE16(f + 12);
+      uint16_t bits = LoadLE16(f + 14);
       if (format != kFormatPcm || bits != 16)
         return Fail(err, "only 16-bit PCM is supported (format " + std::to_string(format) + ", " +
                              std::to_string(bits) + " bits)");
@@ -104,7 +83,7 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
       const size_t usable = std::min(size, available) / frameBytes * frameBytes;
       std::vector<int16_t> pcm(usable / 2);
       for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = static_cast<int16_t>(Get16(bytes.data() + bodyAt + 2 * i));
+        pcm[i] = static_cast<int16_t>(LoadLE16(bytes.data() + bodyAt + 2 * i));
       return AudioClip::FromPcm16(std::move(name), pcm, channels, static_cast<int>(rate));
     }
     if (size > available) break;
@@ -119,26 +98,8 @@ bool SaveWav(const std::filesystem::path& path, const AudioClip& clip, std::stri
     return false;
   };
   std::vector<uint8_t> bytes = EncodeWav(clip);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot write " + tmp.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return fail("cannot write " + tmp.string());
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return fail("cannot replace " + path.string());
-  }
+  std::string why;
+  if (!WriteFileAtomically(path.string(), bytes, &why)) return fail(why);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/render/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace carcity {
 

@@ -7,6 +7,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_renderer_state.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/opengl.h"
 
 namespace carcity {
 namespace {
@@ -561,6 +562,10 @@ Texture2D GlRenderer::ReadPixels() {
   for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   out.MarkChanged();
   return out;
+}
+
+std::unique_ptr<Renderer> CreateOpenGlRenderer(Window& window, Log& log, Font& font) {
+  return GlRenderer::Create(window, log, font);
 }
 
 }  // namespace carcity

@@ -9,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/core/file_io.h"
+
 namespace carcity {
 namespace {
 
@@ -89,6 +91,31 @@ std::optional<Texture2D> DecodePng(std::span<const uint8_t> bytes, std::string* 
                   " is too large");
     return std::nullopt;
   }
+  // Deflate packs at most about 1032 bytes into one, so a file shorter than its filtered rows
+  // divided by that cannot hold the image its header claims: refuse it before taking the memory.
+  static constexpr uint64_t kMaxDeflateRatio = 1032;
+  uint64_t channels = 1;
+  switch (ihdr.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+      channels = 3;
+      break;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+      channels = 2;
+      break;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+      channels = 4;
+      break;
+    default:
+      break;
+  }
+  const uint64_t rowBytes = (uint64_t{ihdr.width} * channels * ihdr.bit_depth + 7) / 8;
+  const uint64_t filtered = uint64_t{ihdr.height} * (1 + rowBytes);
+  if (uint64_t{bytes.size()} * kMaxDeflateRatio < filtered) {
+    Fail(err, "png: " + std::to_string(bytes.size()) + " bytes cannot hold the " +
+                  std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
+                  " image the header claims");
+    return std::nullopt;
+  }
   Texture2D tex(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
   auto px = tex.pixels();
   if (px.size() != size) {
@@ -108,27 +135,8 @@ bool SavePng(const std::filesystem::path& path, const Texture2D& tex, std::strin
              PngEncoding encoding) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(tex, bytes, err, encoding)) return false;
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(err, "png: cannot write " + tmp.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return Fail(err, "png: cannot write " + tmp.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return Fail(err, "png: cannot replace " + path.string());
-  }
+  std::string why;
+  if (!WriteFileAtomically(path.string(), bytes, &why)) return Fail(err, "png: " + why);
   return true;
 }
 

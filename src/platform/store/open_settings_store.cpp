@@ -3,6 +3,8 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 #include "platform/core/log.h"
 #include "platform/store/memory_settings_store.h"
@@ -91,6 +93,29 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const std::string& dataFolder, 
     return std::move(opened.store);
   }
   if (!opened.store) {
+    // A file or folder the game may not write: the player's settings still count, read once.
+    std::vector<SettingsEntry> stored;
+    std::string readError;
+    if (Exists(path) && SqliteSettingsStore::ReadValues(path, &stored, &readError)) {
+      auto memory = std::make_unique<MemorySettingsStore>();
+      for (SettingsEntry& e : stored) {
+        std::visit(
+            [&](auto& v) {
+              using T = std::decay_t<decltype(v)>;
+              if constexpr (std::is_same_v<T, int32_t>)
+                memory->SetInt(e.key, v);
+              else if constexpr (std::is_same_v<T, float>)
+                memory->SetFloat(e.key, v);
+              else
+                memory->SetString(e.key, v);
+            },
+            e.value);
+      }
+      log.Write("settings: cannot write " + path + " (" + opened.error + "); read " +
+                std::to_string(stored.size()) +
+                " stored settings, changes are kept in memory for this run");
+      return memory;
+    }
     return InMemory(log, "settings: cannot open " + path + " (" + opened.error + ")");
   }
   return std::move(opened.store);

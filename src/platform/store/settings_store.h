@@ -1,7 +1,8 @@
 #pragma once
 // The settings store: one int32, float or text value per text key. Reading an absent key, or a key
 // that holds another type than asked for, gives the caller's default; reading never creates a key.
-// Every write goes out at the moment of the change.
+// Every write goes out at the moment of the change; the writes of one player action can be grouped
+// into a Transaction, so that a crash leaves either all of them stored or none.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,10 +44,33 @@ class SettingsStore {
   // Every entry, sorted by key byte by byte.
   virtual std::vector<SettingsEntry> All() const = 0;
 
+  // Groups the writes made while it lives into one write to the disk, done when it ends. Nested
+  // transactions join the outer one. Reads see the writes at once.
+  class Transaction {
+   public:
+    explicit Transaction(SettingsStore& store) : store_(store) {
+      if (store_.depth_++ == 0) store_.BeginWrites();
+    }
+    ~Transaction() {
+      if (--store_.depth_ == 0) store_.CommitWrites();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+
  protected:
   // The value stored under `key`, or null. Valid until the next write.
   virtual const Value* Find(std::string_view key) const = 0;
   virtual void Put(std::string_view key, Value value) = 0;
+  // The outermost transaction's start and end; a store that writes nothing to disk ignores them.
+  virtual void BeginWrites() {}
+  virtual void CommitWrites() {}
+
+ private:
+  int depth_ = 0;
 };
 
 }  // namespace carcity

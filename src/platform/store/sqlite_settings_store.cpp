@@ -22,6 +22,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kPut = "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM settings";
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
 
 // True for a missing or empty file (SQLite starts a new database there) and for a file that starts
@@ -59,6 +61,40 @@ int Exec(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
 
 void BindKey(sqlite3_stmt* stmt, std::string_view key) {
   sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+// Reads every row of the settings table into `values`; SQLITE_DONE when all went well.
+int LoadRows(sqlite3_stmt* select,
+             std::map<std::string, SettingsStore::Value, std::less<>>& values) {
+  using Value = SettingsStore::Value;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    sqlite3_stmt* s = select;
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string keyText(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    const sqlite3_int64 number = sqlite3_column_int64(s, 2);
+    switch (sqlite3_column_int(s, 1)) {
+      case kInt:
+        if (number >= std::numeric_limits<int32_t>::min() &&
+            number <= std::numeric_limits<int32_t>::max()) {
+          values.insert_or_assign(std::move(keyText), Value(static_cast<int32_t>(number)));
+        }
+        break;
+      case kFloat:
+        values.insert_or_assign(std::move(keyText),
+                                Value(std::bit_cast<float>(static_cast<uint32_t>(number))));
+        break;
+      case kText: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        std::string value(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+        values.insert_or_assign(std::move(keyText), Value(std::move(value)));
+        break;
+      }
+      default:  // a row this game did not write; leave it alone
+        break;
+    }
+  }
+  return rc;
 }
 
 }  // namespace
@@ -114,7 +150,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::string& pat
   Statement select;
   for (auto [sql, stmt] :
        {std::pair{kPut, &store->put_}, std::pair{kDelete, &store->delete_},
-        std::pair{kDeleteAll, &store->deleteAll_}, std::pair{kSelectAll, &select}}) {
+        std::pair{kDeleteAll, &store->deleteAll_}, std::pair{kBegin, &store->begin_},
+        std::pair{kCommit, &store->commit_}, std::pair{kSelectAll, &select}}) {
     if ((rc = prepare(sql, *stmt)) != SQLITE_OK) {
       const std::string why = sqlite3_errmsg(db);
       return fail(rc, IsDamage(rc) ? "unexpected settings table: " + why : why);
@@ -123,36 +160,49 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::string& pat
   if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
-  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-    sqlite3_stmt* s = select.get();
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    std::string keyText(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-    const sqlite3_int64 number = sqlite3_column_int64(s, 2);
-    switch (sqlite3_column_int(s, 1)) {
-      case kInt:
-        if (number >= std::numeric_limits<int32_t>::min() &&
-            number <= std::numeric_limits<int32_t>::max()) {
-          store->values_.insert_or_assign(std::move(keyText), Value(static_cast<int32_t>(number)));
-        }
-        break;
-      case kFloat:
-        store->values_.insert_or_assign(std::move(keyText),
-                                        Value(std::bit_cast<float>(static_cast<uint32_t>(number))));
-        break;
-      case kText: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-        std::string value(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-        store->values_.insert_or_assign(std::move(keyText), Value(std::move(value)));
-        break;
-      }
-      default:  // a row this game did not write; leave it alone
-        break;
-    }
-  }
+  rc = LoadRows(select.get(), store->values_);
   if (rc != SQLITE_DONE) return fail(rc);
 
   result.store = std::move(store);
   return result;
+}
+
+bool SqliteSettingsStore::ReadValues(const std::string& path, std::vector<SettingsEntry>* out,
+                                     std::string* error) {
+  if (!HasDatabaseHeader(path)) {
+    *error = "not a database";
+    return false;
+  }
+  // Read-only first (sees what a journal holds); a folder that cannot even hold the journal's
+  // index is read as an unchanging file.
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<sqlite3, CloseDb> db(raw);
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(raw, kSelectAll, -1, &stmt, nullptr);
+    Statement select(stmt);
+    std::map<std::string, Value, std::less<>> values;
+    if (rc == SQLITE_OK) rc = LoadRows(stmt, values);
+    if (rc == SQLITE_DONE) {
+      out->clear();
+      for (auto& [key, value] : values) out->push_back({key, std::move(value)});
+      return true;
+    }
+    *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+  }
+  return false;
 }
 
 void SqliteSettingsStore::RunWrite(sqlite3_stmt* stmt, std::string_view what,
@@ -197,6 +247,18 @@ void SqliteSettingsStore::Put(std::string_view key, Value value) {
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
+}
+
+void SqliteSettingsStore::BeginWrites() {
+  RunWrite(begin_.get(), "start a transaction", nullptr);
+}
+
+void SqliteSettingsStore::CommitWrites() {
+  if (sqlite3_get_autocommit(db_.get())) return;  // the start failed: each write went alone
+  RunWrite(commit_.get(), "commit a transaction", nullptr);
+  // A commit that failed leaves the transaction open; end it so later writes are not held in it.
+  if (!sqlite3_get_autocommit(db_.get()))
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteSettingsStore::DeleteKey(std::string_view key) {

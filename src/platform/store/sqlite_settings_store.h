@@ -28,6 +28,11 @@ class SqliteSettingsStore final : public SettingsStore {
   // decides what a failure means (see OpenSettingsStore). Write failures later go to `log`.
   static OpenResult Open(const std::string& path, Log& log);
 
+  // Reads every value of the database at `path` without writing to it or its folder. False, with
+  // `error` set, when it cannot be read.
+  static bool ReadValues(const std::string& path, std::vector<SettingsEntry>* out,
+                         std::string* error);
+
   ~SqliteSettingsStore() override;
 
   void DeleteKey(std::string_view key) override;
@@ -37,6 +42,8 @@ class SqliteSettingsStore final : public SettingsStore {
  protected:
   const Value* Find(std::string_view key) const override;
   void Put(std::string_view key, Value value) override;
+  void BeginWrites() override;
+  void CommitWrites() override;
 
  private:
   struct CloseDb {
@@ -56,7 +63,8 @@ class SqliteSettingsStore final : public SettingsStore {
   std::string path_;
   Log& log_;
   std::unique_ptr<sqlite3, CloseDb> db_;
-  Statement put_, delete_, deleteAll_;  // declared after db_, so finalized before it closes
+  Statement put_, delete_, deleteAll_, begin_,
+      commit_;  // declared after db_, so finalized before it closes
   std::map<std::string, Value, std::less<>> values_;
   bool writesFailing_ = false;
 };

@@ -2,41 +2,14 @@
 
 #include <cmath>
 
+#include "platform/core/utf8.h"
 #include "platform/input/input.h"
-#include "platform/render/utf8.h"
 
 namespace carcity {
 
 CARCITY_METHODS(InputField, .Add("SetText", &InputField::SetText)
                                 .Add("ActivateInputField", &InputField::ActivateInputField)
                                 .Add("DeactivateInputField", &InputField::DeactivateInputField))
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-void RemoveLastCharacter(std::string& s) {
-  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-
-}  // namespace
 
 std::string InputField::Limited(const std::string& text) const {
   if (characterLimit <= 0) return text;
@@ -63,6 +36,7 @@ void InputField::SetTextWithoutNotify(const std::string& text) {
 void InputField::ActivateInputField() {
   if (focused_ || !IsInteractable()) return;
   focused_ = true;
+  replaceOnType_ = !defaultText.empty() && text_ == defaultText;
   focusTime_ = world().time().unscaledTime;
   UpdateLabel();
 }
@@ -91,6 +65,13 @@ void InputField::OnUpdateSelected(const Input& input) {
   size_t count = DecodeUtf8(text_).size();
   bool changed = false;
   for (char32_t cp : DecodeUtf8(typed)) {
+    if (replaceOnType_ && (cp == U'\b' || (cp >= 0x20 && cp != 0x7F))) {
+      replaceOnType_ = false;
+      text_.clear();  // the first key replaces the stored default
+      count = 0;
+      changed = true;
+      if (cp == U'\b') continue;
+    }
     if (cp == U'\b') {
       if (!text_.empty()) {
         RemoveLastCharacter(text_);

@@ -18,6 +18,9 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
   Ref<Graphic> placeholder;
   int characterLimit = 0;        // in characters (code points); 0: no limit
   float caretBlinkRate = 0.85f;  // blinks per second; 0: always shown
+  // The text the game stores when the player typed nothing. While the field holds exactly this,
+  // the first key typed into it replaces it instead of adding to it.
+  std::string defaultText;
   UiEvent<std::string> onValueChanged;
   UiEvent<std::string> onEndEdit;
 
@@ -44,6 +47,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler {
 
   std::string text_;
   bool focused_ = false;
+  bool replaceOnType_ = false;  // the field held only defaultText when it was focused
   double focusTime_ = 0;
 };
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/store/open_settings_store.h"
 #include "platform/store/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace carcity {
 namespace {
@@ -183,28 +187,41 @@ TEST(SqliteSettingsStore, AFolderThatCannotBeCreatedKeepsSettingsInMemory) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST(SqliteSettingsStore, AReadOnlyFolderKeepsSettingsInMemoryAndLeavesTheDatabaseAlone) {
-  TempFolder tmp;
-  const std::string folder = tmp / "data";
-  Log log;
-  OpenSettingsStore(folder, log)->SetInt("Money", 321);
-  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-  WriteFile(folder + "/probe", "x");
-  if (fs::exists(folder + "/probe")) {
-    GTEST_SKIP() << "this user can write into a folder of mode 0500 (root?)";
+// A folder or a database the game may not write: the stored settings are read, changes hold in
+// memory for the run, one line says so, and the database is left as it was.
+TEST(SqliteSettingsStore, AReadOnlyFolderOrFileIsReadAndChangesHoldInMemory) {
+  for (bool readOnlyFolder : {true, false}) {
+    SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+    TempFolder tmp;
+    const std::string folder = tmp / "data";
+    const std::string db = folder + "/settings.db";
+    {
+      Log log;
+      auto store = OpenSettingsStore(folder, log);
+      store->SetInt("Money", 321);
+      store->SetString("PLayerName", "Ann");
+    }
+    ASSERT_EQ(chmod(readOnlyFolder ? folder.c_str() : db.c_str(), readOnlyFolder ? 0555 : 0444), 0);
+    test::OpenToOthers(tmp.path());
+    test::AsUnprivileged([&] {
+      Log log;
+      auto store = OpenSettingsStore(folder, log);
+      ASSERT_NE(store, nullptr);
+      EXPECT_FALSE(IsSqlite(store));
+      EXPECT_EQ(store->GetInt("Money"), 321) << "the player's stored settings count";
+      EXPECT_EQ(store->GetString("PLayerName"), "Ann");
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_NE(log.Lines()[0].find("in memory"), std::string::npos) << log.Lines()[0];
+      EXPECT_NE(log.Lines()[0].find("read 2 stored settings"), std::string::npos) << log.Lines()[0];
+      ExpectWorksInMemory(*store);
+      EXPECT_EQ(log.Lines().size(), 1u);
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(db.c_str(), 0644), 0);
+    EXPECT_EQ(AsideFiles(folder), std::vector<std::string>{});
+    Log log;
+    EXPECT_EQ(OpenSettingsStore(folder, log)->GetInt("Money"), 321) << "nothing was written";
   }
-
-  auto store = OpenSettingsStore(folder, log);
-  EXPECT_FALSE(IsSqlite(store));
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("in memory"), std::string::npos) << log.Lines()[0];
-  ExpectWorksInMemory(*store);
-  store.reset();
-
-  // A database the game only could not write to is not damaged: it stays where it was.
-  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  EXPECT_EQ(AsideFiles(folder), std::vector<std::string>{});
-  EXPECT_EQ(OpenSettingsStore(folder, log)->GetInt("Money"), 321);
 }
 
 TEST(SqliteSettingsStore, AFailedWriteIsLoggedOnceAndHoldsInMemory) {
@@ -244,6 +261,41 @@ TEST(SqliteSettingsStore, AFailedWriteIsLoggedOnceAndHoldsInMemory) {
   EXPECT_EQ(store->GetInt("Bloom"), 1);
   EXPECT_FALSE(store->HasKey("Quality"));
   EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A process killed inside a transaction leaves none of its writes; one killed after it leaves all.
+TEST(SqliteSettingsStore, AKillDuringATransactionStoresNoneOfItsWrites) {
+  for (bool killInside : {true, false}) {
+    SCOPED_TRACE(killInside ? "killed inside" : "killed after");
+    TempFolder tmp;
+    Log log;
+    OpenSettingsStore(tmp.path(), log)->SetInt("Money", 1000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log childLog;
+      auto store = OpenSettingsStore(tmp.path(), childLog);
+      {
+        SettingsStore::Transaction tx(*store);
+        store->SetInt("Money", 700);
+        store->SetInt("Car0_Hood_1", 1);
+        {
+          SettingsStore::Transaction inner(*store);  // joins the outer one
+          store->SetInt("0HoodSelected", 1);
+        }
+        if (killInside) raise(SIGKILL);
+      }
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = OpenSettingsStore(tmp.path(), log);
+    ASSERT_TRUE(IsSqlite(store));
+    EXPECT_EQ(store->GetInt("Money"), killInside ? 1000 : 700);
+    EXPECT_EQ(store->HasKey("Car0_Hood_1"), !killInside);
+    EXPECT_EQ(store->HasKey("0HoodSelected"), !killInside);
+  }
 }
 
 }  // namespace

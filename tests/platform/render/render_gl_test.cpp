@@ -1,0 +1,309 @@
+// Needs a display: run under Xvfb, e.g.
+//   xvfb-run -a -s "-screen 0 1280x720x24" ./carcity_tests_platform_media
+//   --gtest_filter='RenderGl*'
+// Without DISPLAY the tests are skipped.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/headless_renderer.h"
+#include "platform/render/opengl.h"
+#include "render_scene_fixture.h"
+
+namespace carcity {
+namespace {
+
+using render_test::Clear32;
+using render_test::Scene;
+
+constexpr int kW = 320, kH = 180;
+
+class RenderGl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    log_ = new Log;
+    font_ = new Font(*log_);
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    o.vsync = false;
+    o.resizable = false;
+    window_ = Window::Create(*log_, o).release();
+    if (window_) renderer_ = CreateOpenGlRenderer(*window_, *log_, *font_).release();
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;
+    delete window_;
+    delete font_;
+    delete log_;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    // Lets SDL release what its video start-up took (a D-Bus connection), for leak checkers.
+    SDL_Quit();
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 window";
+    ASSERT_NE(renderer_, nullptr) << "GL renderer did not start";
+    ASSERT_EQ(renderer_->width(), kW);
+    ASSERT_EQ(renderer_->height(), kH);
+  }
+  Texture2D Draw() {
+    renderer_->Render(scene.frame);
+    return renderer_->ReadPixels();
+  }
+  static int Brightness(Color32 c) { return c.r + c.g + c.b; }
+  // The scene buffer holds half floats: a clear colour can come back one step off.
+  static bool Near(Color32 a, Color32 b, int tol = 1) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+  }
+
+  static Log* log_;
+  static Font* font_;
+  static Window* window_;
+  static Renderer* renderer_;
+  Scene scene{static_cast<float>(kW) / kH};
+};
+Log* RenderGl::log_ = nullptr;
+Font* RenderGl::font_ = nullptr;
+Window* RenderGl::window_ = nullptr;
+Renderer* RenderGl::renderer_ = nullptr;
+
+TEST_F(RenderGl, LitBoxMatchesTheHeadlessRenderer) {
+  scene.Add(scene.box, scene.red, {0, 0, 0});
+  Texture2D gl = Draw();
+  ASSERT_EQ(gl.width(), kW);
+  ASSERT_EQ(gl.height(), kH);
+  Color32 clear = Clear32(scene.frame.cameras[0]);
+  EXPECT_TRUE(Near(gl.GetPixel(2, 2), clear));
+  Color32 c = gl.GetPixel(kW / 2, kH / 2);
+  EXPECT_FALSE(Near(c, clear, 20));
+  EXPECT_GT(c.r, 3 * c.g);
+  // A matt face under a directional light is flat-lit: both renderers agree on it.
+  HeadlessRenderer cpu(*log_, *font_, kW, kH);
+  cpu.Render(scene.frame);
+  Color32 h = cpu.ReadPixels().GetPixel(kW / 2, kH / 2);
+  EXPECT_NEAR(c.r, h.r, 6);
+  EXPECT_NEAR(c.g, h.g, 6);
+  EXPECT_NEAR(c.b, h.b, 6);
+  EXPECT_EQ(log_->Count("gl:"), 0u);
+}
+
+TEST_F(RenderGl, OnlyTheFrontOfAQuadIsDrawn) {
+  Mesh quad = meshes::Quad(2, 2);  // faces -Z, towards the camera
+  scene.Add(quad, scene.red, {0, 0, 0});
+  Color32 clear = Clear32(scene.frame.cameras[0]);
+  EXPECT_FALSE(Near(Draw().GetPixel(kW / 2, kH / 2), clear, 20));
+  scene.frame.items[0].model = Matrix4x4::TRS({}, Quaternion::Euler(0, 180, 0), Vector3::one());
+  EXPECT_TRUE(Near(Draw().GetPixel(kW / 2, kH / 2), clear));
+  scene.frame.items[0].model = Matrix4x4::TRS({}, Quaternion::identity(), {-1, 1, 1});
+  EXPECT_FALSE(Near(Draw().GetPixel(kW / 2, kH / 2), clear, 20));
+  scene.frame.items[0].model = Matrix4x4::TRS({}, Quaternion::Euler(0, 180, 0), Vector3::one());
+  Material twoSided = scene.red;
+  twoSided.cull = CullMode::Off;
+  scene.frame.items[0].material = &twoSided;
+  EXPECT_FALSE(Near(Draw().GetPixel(kW / 2, kH / 2), clear, 20));
+}
+
+TEST_F(RenderGl, GlossAndMetalChangeTheLook) {
+  Mesh quad = meshes::Quad(3, 3);
+  scene.frame.cameras[0].clearColor = {0, 0, 0, 1};
+  Material m = scene.red;
+  scene.Add(quad, m, {0, 0, 0});
+  auto centre = [&](float gloss, float metal, Vector3 light) {
+    m.SetFloat("_Glossiness", gloss);
+    m.SetFloat("_Metallic", metal);
+    scene.frame.lights = {render_test::Sun(light)};
+    return Draw().GetPixel(kW / 2, kH / 2);
+  };
+  // Light mirrored off the face straight into the camera: the centre shows the highlight.
+  const Vector3 mirrored{0, 0, 1}, slanted{1, 0, 1};
+  Color32 matt = centre(0, 0, mirrored), glossy = centre(0.9f, 0, mirrored);
+  Color32 metal = centre(0.3f, 1, mirrored);
+  // Gloss: a sharp white highlight over the red paint.
+  EXPECT_GT(glossy.g, matt.g + 100);
+  // Metal: the highlight takes the paint's colour.
+  EXPECT_GT(metal.r, 180);
+  EXPECT_LT(metal.g, metal.r / 3);
+  // Light from the side reflects away from the camera: paint shows its diffuse colour, metal
+  // has none and stays dark.
+  Color32 paintSide = centre(0.5f, 0, slanted), metalSide = centre(0.5f, 1, slanted);
+  EXPECT_GT(paintSide.r, 150);
+  EXPECT_LT(metalSide.r, paintSide.r / 3);
+}
+
+TEST_F(RenderGl, UiRectAndTextLandWherePlaced) {
+  scene.frame.cameras.clear();
+  UiQuad q;
+  q.rect = {10, 20, 30, 15};
+  q.color = Color::blue();
+  UiText t;
+  t.text = "Баланс 1500₽";
+  t.rect = {60, 60, 200, 40};
+  t.pixelSize = 18;
+  t.align = TextAlign::Center;
+  t.valign = TextVAlign::Middle;
+  scene.frame.ui = {q, t};
+  Texture2D img = Draw();
+  EXPECT_EQ(img.GetPixel(10, 20), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(img.GetPixel(39, 34), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(img.GetPixel(40, 34), (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(img.GetPixel(25, 35), (Color32{0, 0, 0, 255}));
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Color32 c = img.GetPixel(x, y);
+      if (c.r < 150 || c.b < 150) continue;  // white ink only, not the blue panel
+      (t.rect.Contains({x + 0.5f, y + 0.5f}) ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  // The same text through the headless renderer inks about as many pixels.
+  HeadlessRenderer cpu(*log_, *font_, kW, kH);
+  cpu.Render(scene.frame);
+  Texture2D ref = cpu.ReadPixels();
+  int refInside = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Color32 c = ref.GetPixel(x, y);
+      refInside += c.r >= 150 && c.b >= 150;
+    }
+  EXPECT_NEAR(inside, refInside, refInside / 10 + 2);
+}
+
+TEST_F(RenderGl, BloomSpreadsLightAroundBrightPixels) {
+  Material glow("Unlit");
+  glow.SetColor("_Color", {3, 3, 3, 1});  // far above the threshold
+  scene.frame.cameras[0].clearColor = {0, 0, 0, 1};
+  scene.Add(scene.box, glow, {0, 0, 0}, Quaternion::identity(), {0.3f, 0.3f, 0.3f});
+  scene.frame.cameras[0].bloom = true;
+  scene.frame.quality.bloom = false;
+  int off = Brightness(Draw().GetPixel(kW / 2 + 20, kH / 2));
+  scene.frame.quality.bloom = true;
+  int on = Brightness(Draw().GetPixel(kW / 2 + 20, kH / 2));
+  EXPECT_EQ(off, 0);
+  EXPECT_GT(on, 20);
+}
+
+// Pixel position of a world point as the camera sees it (origin top-left).
+Vector2 ScreenOf(const CameraData& cam, Vector3 p) {
+  Vector3 ndc = (cam.proj * cam.view).MultiplyPoint(p);
+  return {(ndc.x * 0.5f + 0.5f) * kW, (0.5f - ndc.y * 0.5f) * kH};
+}
+
+TEST_F(RenderGl, ShadowFallsOnTheGroundOnlyWithShadowsOn) {
+  Mesh ground = meshes::Plane(20, 20);
+  Material grey;
+  grey.SetColor("_Color", Color::gray());
+  grey.SetFloat("_Glossiness", 0);
+  CameraData& cam = scene.frame.cameras[0];
+  cam.position = {0, 6, 0};
+  cam.view = Matrix4x4::View(cam.position, Quaternion::LookRotation({0, -1, 0.01f}));
+  scene.Add(ground, grey, {0, 0, 0});
+  scene.Add(scene.box, scene.red, {0, 1, 0});    // floating; light from the left throws the shadow
+  LightData sun = render_test::Sun({1, -1, 0});  // onto the ground at x from 0 to 2
+  sun.shadows = true;
+  scene.frame.lights = {sun};
+  Vector2 inShadow = ScreenOf(cam, {1.25f, 0, 0}), inSun = ScreenOf(cam, {-3, 0, 0});
+  auto at = [](const Texture2D& img, Vector2 p) {
+    return Brightness(img.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+  };
+  scene.frame.quality.shadows = false;
+  Texture2D off = Draw();
+  EXPECT_NEAR(at(off, inShadow), at(off, inSun), 3);
+  scene.frame.quality.shadows = true;
+  Texture2D on = Draw();
+  EXPECT_LT(at(on, inShadow), at(on, inSun) - 60);
+  EXPECT_NEAR(at(on, inSun), at(off, inSun), 3);
+  EXPECT_EQ(log_->Count("gl:"), 0u);
+}
+
+TEST_F(RenderGl, MsaaSmoothsEdges) {
+  Material flat("Unlit");
+  flat.SetColor("_Color", Color::red());
+  scene.Add(scene.box, flat, {0, 0, 0}, Quaternion::Euler(0, 0, 20));
+  auto mixed = [&](int samples) {
+    scene.frame.quality.msaa = samples;
+    Texture2D img = Draw();
+    Color32 clear = Clear32(scene.frame.cameras[0]), face = img.GetPixel(kW / 2, kH / 2);
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        Color32 c = img.GetPixel(x, y);
+        n += !Near(c, clear) && !Near(c, face);
+      }
+    return n;
+  };
+  int plain = mixed(0), smooth = mixed(4);
+  EXPECT_LT(plain, 5);
+  EXPECT_GT(smooth, 40);
+}
+
+TEST_F(RenderGl, CameraWithATargetDrawsIntoTheTexture) {
+  auto target = std::make_shared<Texture2D>(64, 32);
+  scene.frame.cameras[0].target = target;
+  scene.frame.cameras[0].proj = Matrix4x4::Perspective(60, 2, 0.1f, 100);
+  scene.frame.cameras[0].viewport = {0, 0, 1, 0.5f};  // the top half of the texture only
+  scene.Add(scene.box, scene.red, {0, 0, 0}, Quaternion::identity(), {5, 5, 1});
+  Texture2D screen = Draw();
+  EXPECT_GT(target->GetPixel(32, 8).r, 100);                   // top half: the box
+  EXPECT_EQ(target->GetPixel(32, 24), (Color32{0, 0, 0, 0}));  // bottom half untouched
+  EXPECT_EQ(screen.GetPixel(kW / 2, kH / 2), (Color32{0, 0, 0, 255}));
+  // The texture drawn on a screen quad shows the same picture.
+  Material show("Unlit");
+  show.SetTexture("_MainTex", target);
+  Mesh quad = meshes::Quad(2, 2);
+  CameraData screenCam = render_test::FrontCamera(static_cast<float>(kW) / kH, {0, 0, -2});
+  screenCam.cullingMask = 1u << 3;
+  scene.frame.cameras.push_back(screenCam);
+  scene.Add(quad, show, {0, 0, 0}).layer = 3;
+  scene.frame.cameras[0].cullingMask = 1u;
+  Texture2D shown = Draw();
+  EXPECT_GT(shown.GetPixel(kW / 2, kH / 2 - 20).r, 100);  // upper half of the quad: red
+  EXPECT_LT(shown.GetPixel(kW / 2, kH / 2 + 20).r, 30);   // lower half: transparent black
+}
+
+TEST_F(RenderGl, TargetsRenderedOnRequestLeaveTheScreenAlone) {
+  scene.Add(scene.box, scene.red, {0, 0, 0});
+  Texture2D before = Draw();
+  // An orthographic canvas camera with two overlapping sprites: the higher sorting order wins.
+  auto target = std::make_shared<Texture2D>(32, 32);
+  FrameData canvas;
+  CameraData cam = render_test::FrontCamera(1, {0, 0, -1});
+  cam.proj = Matrix4x4::Ortho(-0.5f, 0.5f, -0.5f, 0.5f, 0.1f, 5);
+  cam.target = target;
+  canvas.cameras.push_back(cam);
+  Material green("Sprite"), blue("Sprite");
+  green.SetColor("_Color", {0, 1, 0, 1});
+  blue.SetColor("_Color", {0, 0, 1, 1});
+  green.cull = blue.cull = CullMode::Off;
+  Mesh quad = meshes::Quad(0.5f, 0.5f);
+  canvas.items.push_back({&quad, &blue, Matrix4x4::TRS({0, 0, 0.1f}, {}, Vector3::one())});
+  canvas.items.back().sortingOrder = 2;
+  canvas.items.push_back({&quad, &green, Matrix4x4::TRS({0, 0, -0.1f}, {}, Vector3::one())});
+  canvas.items.back().sortingOrder = 1;
+  renderer_->RenderTargets(canvas);
+  EXPECT_EQ(target->GetPixel(16, 16), (Color32{0, 0, 255, 255}));
+  EXPECT_TRUE(Near(target->GetPixel(2, 2), Clear32(cam)));
+  Texture2D after = renderer_->ReadPixels();
+  EXPECT_TRUE(std::equal(before.pixels().begin(), before.pixels().end(), after.pixels().begin()));
+}
+
+TEST_F(RenderGl, ResizedWindowRendersAtTheNewSize) {
+  scene.Add(scene.box, scene.red, {0, 0, 0});
+  window_->SetSize(200, 100);
+  SDL_PumpEvents();
+  Texture2D small = Draw();
+  EXPECT_EQ(small.width(), 200);
+  EXPECT_EQ(small.height(), 100);
+  EXPECT_EQ(renderer_->width(), 200);
+  window_->SetSize(kW, kH);
+  SDL_PumpEvents();
+  EXPECT_EQ(Draw().width(), kW);
+}
+
+}  // namespace
+}  // namespace carcity
