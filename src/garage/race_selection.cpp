@@ -1,5 +1,6 @@
 #include "garage/race_selection.h"
 
+#include "garage/purchase.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -61,8 +62,7 @@ void RaceSelection::Load() {
 }
 
 void RaceSelection::Update() {
-  SettingsStore& prefs = Prefs(world());
-  Money = prefs.GetInt(keys::Money, Money);
+  Money = GarageMoney(world());
   SetLabel(MoneyText, std::to_string(Money) + " $");
   if (Tracks* t = Shown()) {
     SetLabel(TrackName, t->name);
@@ -91,24 +91,19 @@ void RaceSelection::Next() {
   TrackSelected = TrackSelected >= TotalTrack - 1 ? 0 : TrackSelected + 1;
 }
 
-bool RaceSelection::Pay(int price) {
-  if (Money < price) return false;
-  Money -= price;
-  Prefs(world()).SetInt(keys::Money, Money);
-  return true;
-}
-
 void RaceSelection::BuyFunc() {
   Tracks* t = Shown();
   if (!t) return;
   if (t->unlocked) return;  // owned tracks are not sold twice
-  if (!Pay(t->price)) {
+  const int index = TrackSelected;
+  if (!Purchase(world(), t->price,
+                [index](SettingsStore& prefs) { prefs.SetInt(keys::TrackUnlocked(index), 1); })) {
     Show(NotMoney, true);
     Play(NotMoneySound);
     return;
   }
+  Money = GarageMoney(world());
   t->unlocked = true;
-  Prefs(world()).SetInt(keys::TrackUnlocked(TrackSelected), 1);
   Show(Buy, false);
   Show(Select, true);
   Play(BuySound);

@@ -1,6 +1,6 @@
 #pragma once
 // The garage's track list: one track at a time with name, picture, best score, lock state and
-// price; tracks are bought with garage money ("Money") and started through the loading screen or
+// price; tracks are bought with garage money ("Money", through Purchase) and started through the loading screen or
 // directly.
 #include <memory>
 #include <string>
@@ -58,8 +58,6 @@ class RaceSelection : public Component {
   void Load();
 
  private:
-  // The one place garage money is taken for a track: true when paid.
-  bool Pay(int price);
   Tracks* Shown();
   void Play(const std::shared_ptr<AudioClip>& clip);
 };

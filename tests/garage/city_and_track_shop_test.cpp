@@ -5,6 +5,7 @@
 
 #include "../platform/store/temp_folder.h"
 #include "garage/car_selection.h"
+#include "garage/purchase.h"
 #include "garage/race_selection.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -188,7 +189,9 @@ struct TrackShop {
 };
 CARCITY_METHODS(TrackShop::FakeLoading, .Add("LoadScene", &TrackShop::FakeLoading::LoadScene))
 
-TEST(RaceSelection, AFreshInstallShowsEveryTrackLockedAndTheDefaultBalance) {
+// A fresh install shows the garage's one balance (its start money), as every garage shop does, so
+// the first track bought is charged from the money the player sees.
+TEST(RaceSelection, AFreshInstallShowsEveryTrackLockedAndTheGaragesStartMoney) {
   TrackShop s;
   s.Start();
   for (int i = 0; i < 3; ++i) {
@@ -199,8 +202,10 @@ TEST(RaceSelection, AFreshInstallShowsEveryTrackLockedAndTheDefaultBalance) {
     s.list->Next();
     s.Frame();
   }
-  EXPECT_EQ(s.money->text(), "5000 $");
+  EXPECT_EQ(s.money->text(), std::to_string(kGarageStartMoney) + " $");
   EXPECT_FALSE(Prefs(s.world).HasKey("Money"));
+  s.list->BuyFunc();  // track 0 costs 3000
+  EXPECT_EQ(Prefs(s.world).GetInt("Money", -1), kGarageStartMoney - 3000);
 }
 
 TEST(RaceSelection, TheListIsARingAndTheArrowKeysStepOncePerPress) {
