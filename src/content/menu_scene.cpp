@@ -1,6 +1,7 @@
 #include "content/menu_scene.h"
 
 #include "content/car_models.h"
+#include "content/character_demo_scene.h"
 #include "content/garage_data.h"
 #include "content/scenes.h"
 #include "content/ui_factory.h"
@@ -280,6 +281,11 @@ void BuildMenuScene(World& w, Scene&) {
   auto* toGarage = garage->gameObject()->AddComponent<SceneButton>();
   toGarage->scene = kTuningSceneName;
   ui::Bind(garage, toGarage, "Load");
+  Button* onFoot =
+      ui::MakeButton(w, mt, "OnFootButton", {A::TopLeft, {230, -390}, {380, 90}}, "On foot");
+  auto* toDemo = onFoot->gameObject()->AddComponent<SceneButton>();
+  toDemo->scene = kCharacterDemoSceneName;
+  ui::Bind(onFoot, toDemo, "Load");
   auto* dash = menu->AddComponent<UIdashboard>();
   dash->controller = car->GetComponent<SmartCarController>();
   dash->speed = ui::Label(w, mt, "DemoSpeed", {A::BottomRight, {-220, 60}, {400, 70}}, "0 Km/h", 48,
