@@ -100,7 +100,7 @@ void BuildTuningScene(World& world, Scene&) {
     parts.cars.push_back(built);
     parts.data.push_back(gc);
     Cars entry;
-    entry.name = gc.style.name;
+    entry.name = gc.style.shownName();
     entry.carObj = built.root;
     entry.price = gc.price;
     entry.Torque = gc.torque;

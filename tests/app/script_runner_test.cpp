@@ -65,7 +65,7 @@ print MoneyText
 print CarName
 click NextButton
 click NextButton
-click NextButton   # Car3 costs exactly the start money
+click NextButton   # the fourth car costs exactly the start money
 print CarPrice
 click BuyButton
 print MoneyText
@@ -74,7 +74,7 @@ settings
 )"), 0) << err.str();
   // Other panels (music, options) may store keys of their own; these are the purchase's, sorted.
   EXPECT_THAT(out.str(), ::testing::StartsWith("MoneyText: 50000 $\n"
-                                               "CarName: Car0\n"
+                                               "CarName: Tova Pipit\n"
                                                "CarPrice: 50000 $\n"
                                                "MoneyText: 0 $\n"
                                                "Locked: Unlocked\n"
@@ -88,10 +88,10 @@ settings
             0)
       << err.str();
   EXPECT_EQ(out.str(),
-            "CarName: Car3\n"
+            "CarName: Brannock Hammer\n"
             "Locked: Unlocked\n"
             "NotMoneyText: Not enough money\n"
-            "CarName: Car3\n");
+            "CarName: Brannock Hammer\n");
 }
 
 TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
@@ -100,9 +100,9 @@ TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
             0)
       << err.str();
   EXPECT_EQ(out.str(),
-            "CarName: Car2\n"
-            "CarName: Car5\n"
-            "CarName: Car4\n"
+            "CarName: Velto Arco\n"
+            "CarName: Zefira Strale\n"
+            "CarName: Granitt Trailhound\n"
             "{\"currentCar\":0,\"money\":0,\"TotalScore\":10,\"carsUnlocked\":[true,false,false,false,false,"
             "false,false,false,false,false,false,false,false,false],\"PlayerName\":\"\",\"customBody\":0,"
             "\"customHead\":0,\"customBodyUnlocked\":[true,false,false,false,false,false],"
@@ -144,7 +144,7 @@ TEST_F(ScriptTest, BlanksAndCommentsAfterTheLastWordAreNotPartOfIt) {
                       "screenshot " + shot.string() + "  # for the report\n"),
             0)
       << err.str();
-  EXPECT_EQ(out.str(), "CarName: Car5\n");
+  EXPECT_EQ(out.str(), "CarName: Zefira Strale\n");
   EXPECT_TRUE(fs::exists(shot));
 }
 
