@@ -98,6 +98,7 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
   BuiltCar car;
   const CarShape shape(s);
   car.body = MakeMaterial("Standard", s.paint, 0.95f, 0.f, s.name + "_Body");
+  car.body->SetFloat("_ClearCoat", 1.f);  // lacquer over the paint, whatever its gloss and metal
   car.glass =
       MakeMaterial("Transparent", {0.03f, 0.05f, 0.08f, 0.8f}, 0.98f, 0.f, s.name + "_Glass");
   car.rim = MakeMaterial("Standard", {0.85f, 0.85f, 0.88f, 1}, 0.9f, 0.8f, s.name + "_Rim");

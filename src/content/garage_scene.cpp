@@ -23,6 +23,8 @@ namespace carcity {
 namespace {
 
 void BuildStage(World& world) {
+  // A photo studio's soft boxes are what the paint reflects.
+  if (auto* rs = world.service<RenderSystem>()) rs->settings.studioLight = 1.f;
   GameObject* cam = world.CreateGameObject("Main Camera");
   cam->tag = std::string(tags::MainCamera);
   auto* c = cam->AddComponent<Camera>();
@@ -114,38 +116,42 @@ void BuildTuningScene(World& world, Scene&) {
   GameObject* canvas = ui::Canvas(world, "GarageCanvas");
   Transform* ct = canvas->transform();
   parts.canvas = ct;
-  sel->MoneyText = ui::Label(world, ct, "MoneyText", {Anchor::TopRight, {-230, -60}, {420, 70}}, "", 44,
-                             {0.5f, 1, 0.5f, 1}, 5);
+  sel->MoneyText = ui::Label(world, ct, "MoneyText", {Anchor::TopRight, {-230, -60}, {420, 70}}, "",
+                             44, {0.5f, 1, 0.5f, 1}, 5);
   sel->CarName = ui::Label(world, ct, "CarName", {Anchor::Top, {0, -80}, {900, 90}}, "", 72);
   sel->Locked = ui::Label(world, ct, "Locked", {Anchor::Top, {0, -160}, {600, 60}}, "", 40,
                           {1, 0.85f, 0.3f, 1});
   sel->CarPrice = ui::Label(world, ct, "CarPrice", {Anchor::Top, {0, -220}, {600, 60}}, "", 44);
 
-  Button* prev = ui::MakeButton(world, ct, "PreviousButton", {Anchor::Left, {110, 0}, {140, 140}}, "<");
+  Button* prev =
+      ui::MakeButton(world, ct, "PreviousButton", {Anchor::Left, {110, 0}, {140, 140}}, "<");
   ui::Bind(prev, sel, "Previous");
-  Button* next = ui::MakeButton(world, ct, "NextButton", {Anchor::Right, {-110, 0}, {140, 140}}, ">");
+  Button* next =
+      ui::MakeButton(world, ct, "NextButton", {Anchor::Right, {-110, 0}, {140, 140}}, ">");
   ui::Bind(next, sel, "Next");
 
-  Button* buy = ui::MakeButton(world, ct, "BuyButton", {Anchor::Bottom, {0, 110}, {360, 110}}, "Buy",
-                               {0.1f, 0.45f, 0.15f, 0.95f});
+  Button* buy = ui::MakeButton(world, ct, "BuyButton", {Anchor::Bottom, {0, 110}, {360, 110}},
+                               "Buy", {0.1f, 0.45f, 0.15f, 0.95f});
   ui::Bind(buy, sel, "BuyFunc");
   sel->Buy = buy->gameObject();
   Button* select = ui::MakeButton(world, ct, "SelectButton", {Anchor::Bottom, {0, 110}, {360, 110}},
                                   "Select", {0.15f, 0.3f, 0.6f, 0.95f});
   ui::Bind(select, sel, "SelectFunc");
   sel->Select = select->gameObject();
-  Button* back = ui::MakeButton(world, ct, "BackButton", {Anchor::BottomRight, {-200, 110}, {300, 100}}, "Back");
+  Button* back = ui::MakeButton(world, ct, "BackButton",
+                                {Anchor::BottomRight, {-200, 110}, {300, 100}}, "Back");
   ui::Bind(back, sel, "BackFunc");
 
   // Stat bars with their captions, bottom left.
   const char* captions[3] = {"Torque", "Horsepower", "Brake"};
-  float maxima[3] = {garage_data::kMaxTorque, garage_data::kMaxHorsePower, garage_data::kMaxBrakeTorque};
+  float maxima[3] = {garage_data::kMaxTorque, garage_data::kMaxHorsePower,
+                     garage_data::kMaxBrakeTorque};
   const char* names[3] = {"CarTorqueUI", "CarHpUI", "CarBrakeUI"};
   Slider* bars[3];
   for (int i = 0; i < 3; ++i) {
     float y = 250.f - 70.f * i;
-    ui::Label(world, ct, std::string(names[i]) + "Caption", {Anchor::BottomLeft, {170, y}, {260, 50}}, captions[i],
-              32, Color::white(), 3);
+    ui::Label(world, ct, std::string(names[i]) + "Caption",
+              {Anchor::BottomLeft, {170, y}, {260, 50}}, captions[i], 32, Color::white(), 3);
     bars[i] = ui::StatBar(world, ct, names[i], {Anchor::BottomLeft, {520, y}, {420, 26}}, maxima[i],
                           {0.95f, 0.55f, 0.1f, 1});
   }
@@ -158,7 +164,8 @@ void BuildTuningScene(World& world, Scene&) {
                                 {0.05f, 0.05f, 0.07f, 0.94f});
   ui::Label(world, panel->transform(), "NotMoneyText", {Anchor::Center, {0, 60}, {700, 120}},
             "Not enough money", 52, {1, 0.4f, 0.35f, 1});
-  Button* ok = ui::MakeButton(world, panel->transform(), "NotMoneyOk", {Anchor::Center, {0, -100}, {260, 100}}, "OK");
+  Button* ok = ui::MakeButton(world, panel->transform(), "NotMoneyOk",
+                              {Anchor::Center, {0, -100}, {260, 100}}, "OK");
   ui::Bind(ok, sel, "NotMoneyBack");
   ui::BindActive(ok, panel, false);
   panel->SetActive(false);

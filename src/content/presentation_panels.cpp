@@ -161,8 +161,9 @@ ChangeEnvironment* BuildEnvironments(World& world) {
   }
   night->SetActive(false);
   change->environment = {studio, night};
-  change->Reflection = {EnvironmentReflection{{0.35f, 0.37f, 0.42f, 1}, {0.11f, 0.12f, 0.15f, 1}},
-                        EnvironmentReflection{{0.1f, 0.1f, 0.18f, 1}, {0.02f, 0.02f, 0.05f, 1}}};
+  change->Reflection = {
+      EnvironmentReflection{{0.35f, 0.37f, 0.42f, 1}, {0.11f, 0.12f, 0.15f, 1}, 1.f},
+      EnvironmentReflection{{0.1f, 0.1f, 0.18f, 1}, {0.02f, 0.02f, 0.05f, 1}, 0.3f}};
   return change;
 }
 

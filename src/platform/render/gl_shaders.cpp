@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/render/gl_pbr_shader.h"
+
 namespace carcity::gl {
 namespace {
 
@@ -72,6 +74,8 @@ uniform int uShadowLight;     // index of the light with the shadow map, or -1
 uniform vec2 uShadowTexel;
 uniform vec4 uFog;            // rgb colour, a density (0: no fog)
 uniform float uOpaque;        // 1: alpha is written as 1
+uniform float uCoat;          // clear coat over the paint, 0..1
+uniform float uEncode;        // 1: tone curve and sRGB here (8-bit targets)
 out vec4 fragColor;
 
 float Shadow(vec3 n, vec3 l) {
@@ -93,17 +97,23 @@ void main() {
     base.rgb = mix(base.rgb, d.rgb, d.a);
     base.a = base.a + d.a * (1.0 - base.a);
   }
-  vec3 color = base.rgb;
+  vec3 color = SrgbToLinear(base.rgb);
   if (uLit == 1) {
+    vec3 albedo = color;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorld);
-    float gloss = clamp(uGloss, 0.0, 1.0);
+    float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
     float metal = clamp(uMetal, 0.0, 1.0);
-    vec3 specColor = mix(vec3(0.04), base.rgb, metal);
-    float shininess = exp2(1.0 + 10.0 * gloss);
-    float norm = (shininess + 8.0) / (8.0 * 3.14159265);
-    vec3 diffuse = uAmbient;
+    float coat = clamp(uCoat, 0.0, 1.0);
+    float ndv = max(dot(n, v), 1e-4);
+    vec3 f0 = mix(vec3(0.04), albedo, metal);
+    const float coatRough = 0.06;
+    float coatF = coat * (0.04 + 0.96 * pow(1.0 - ndv, 5.0));
+    float under = 1.0 - coatF;
+    vec2 ab = EnvBrdf(ndv, rough);
+    vec3 comp = 1.0 + f0 * (1.0 / max(ab.x + ab.y, 1e-3) - 1.0);  // energy compensation
+    vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
       vec3 l;
@@ -126,22 +136,29 @@ void main() {
       float ndl = dot(n, l);
       if (ndl <= 0.0) continue;
       if (i == uShadowLight) arriving *= Shadow(n, l);
-      diffuse += arriving * ndl;
-      vec3 h = normalize(l + v);
-      specular += arriving * specColor * (pow(max(dot(n, h), 0.0), shininess) * norm * ndl);
+      arriving *= ndl;
+      diffuse += arriving;
+      vec3 s = Ggx(n, v, l, rough, f0) * comp * under;
+      if (coat > 0.0) s += Ggx(n, v, l, coatRough, vec3(0.04)) * coat;
+      specular += arriving * s;
     }
-    float ndv = clamp(dot(n, v), 0.0, 1.0);
     vec3 r = n * (2.0 * dot(n, v)) - v;
-    vec3 env = mix(uAmbient * 0.5, uAmbient * 1.5, r.y * 0.5 + 0.5);
-    vec3 fres = specColor + (vec3(1.0) - specColor) * (pow(1.0 - ndv, 5.0) * gloss);
-    specular += env * fres * (0.3 + 0.7 * gloss);
-    color = base.rgb * diffuse * (1.0 - metal) + specular;
+    vec3 specE = (f0 * ab.x + ab.y) * comp;
+    specular += EnvRadiance(r, rough) * specE * under;
+    if (coat > 0.0) specular += EnvRadiance(r, coatRough) * coatF;
+    // Contact shadow: the environment is hidden from surfaces under the car.
+    float occlusion = 1.0;
+    diffuse = (diffuse + EnvDiffuse(n) * occlusion) * (1.0 - metal) * under * (1.0 - specE);
+    color = albedo * diffuse + specular;
   }
   color += uEmission;
   if (uFog.a > 0.0) {
     float d = length(uCameraPos - vWorld) * uFog.a;
-    color = mix(uFog.rgb, color, exp(-d * d));
+    color = mix(SrgbToLinear(uFog.rgb), color, exp(-d * d));
   }
+  // Cameras that draw into 8-bit textures finish the picture here; the screen's does it after
+  // bloom.
+  if (uEncode > 0.5) color = LinearToSrgb(ToneCurve(color));
   fragColor = vec4(color, uOpaque > 0.5 ? 1.0 : base.a);
 }
 )";
@@ -256,6 +273,23 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uFactor; }
 )";
 
+// The screen's last pass: the scene plus its glow, through the tone curve into sRGB.
+const char* kFinishFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform sampler2D uBloom;
+uniform float uBloomAmount;
+uniform vec4 uBloomRect;  // x0, y0, x1, y1 of the glowing camera, in texture coordinates
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUv).rgb;
+  if (uBloomAmount > 0.0 && vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
+      vUv.y <= uBloomRect.w)
+    c += texture(uBloom, vUv).rgb * uBloomAmount;
+  fragColor = vec4(LinearToSrgb(ToneCurve(c)), 1.0);
+}
+)";
+
 GLuint Compile(Log& log, GLenum type, const std::string& src, const char* what) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -289,6 +323,8 @@ const char* Name(ShaderKind k) {
       return "blur";
     case ShaderKind::kCopy:
       return "copy";
+    case ShaderKind::kFinish:
+      return "finish";
   }
   return "?";
 }
@@ -313,7 +349,7 @@ std::string FragmentSource(ShaderKind kind, bool es) {
   std::string s = Header(es);
   switch (kind) {
     case ShaderKind::kLit:
-      return s + kSampleImage + kLitFragment;
+      return s + kSampleImage + PbrFunctions() + kLitFragment;
     case ShaderKind::kDepth:
       return s + kDepthFragment;
     case ShaderKind::kUi:
@@ -324,6 +360,8 @@ std::string FragmentSource(ShaderKind kind, bool es) {
       return s + kBlurFragment;
     case ShaderKind::kCopy:
       return s + kCopyFragment;
+    case ShaderKind::kFinish:
+      return s + PbrFunctions() + kFinishFragment;
   }
   return s;
 }

@@ -14,6 +14,7 @@
 #include "platform/render/font.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pbr_shading.h"
 #include "platform/render/rect.h"
 #include "platform/render/texture.h"
 
@@ -116,6 +117,7 @@ struct FrameData {
   std::vector<LightData> lights;
   std::vector<UiDraw> ui;  // over everything, in order
   Color ambient{0.35f, 0.37f, 0.42f, 1.f};
+  Environment environment = Environment::FromAmbient(ambient);  // what lit surfaces reflect
   FogSettings fog;
   QualitySettings quality;
 };
