@@ -181,6 +181,27 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
                  {side * shape.HalfWidth(-halfL) * 0.5f, s.clearance + 0.06f, -halfL + 0.02f},
                  Quaternion::Euler(0, 90, 0));
   }
+  // Contact shadow: the floor under the car sees little of the room's light.
+  {
+    static std::shared_ptr<Texture2D> blob = [] {
+      auto t = std::make_shared<Texture2D>(64, 64);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1;
+          // A rounded rectangle that fades out towards its rim.
+          float d = std::pow(std::pow(std::fabs(dx), 4.f) + std::pow(std::fabs(dy), 4.f), 0.25f);
+          float a = Mathf::Clamp01((1 - d) / 0.45f);
+          t->SetPixel(x, y, Color{0, 0, 0, a * a * 0.8f});
+        }
+      t->wrapMode = WrapMode::Clamp;
+      return t;
+    }();
+    auto shadow = MakeMaterial("Sprite", {1, 1, 1, 1}, 0, 0, s.name + "_ContactShadow");
+    shadow->SetMainTexture(blob);
+    GameObject* go = MeshObject(world, "ContactShadow", rt, meshes::Plane(s.width * 1.15f, s.length * 1.08f), shadow,
+                                {0, 0.004f, 0});
+    go->GetComponent<MeshRenderer>()->castShadows = false;
+  }
   // Plate on the rear, above the tallest rear bumper so that no bumper hides it.
   car.plateObject = MeshObject(world, "Plate", rt, meshes::Box({0.52f, 0.12f, 0.02f}), car.plate,
                                {0, s.clearance + 0.34f, -halfL - 0.011f});

@@ -238,7 +238,9 @@ CarRig BuildRig(World& world, BuiltCar& car, const CarStyle& style) {
   for (Transform* c : root->children()) {
     bool wheel = std::any_of(car.wheels.begin(), car.wheels.end(),
                              [c](GameObject* w) { return w && w->transform() == c; });
-    if (c != rig.body && c != rig.tuning && !wheel) pieces.push_back(c);
+    // The contact shadow stays on the floor whatever the ride height.
+    bool floor = c->gameObject()->name == "ContactShadow";
+    if (c != rig.body && c != rig.tuning && !wheel && !floor) pieces.push_back(c);
   }
   for (Transform* t : pieces) t->SetParent(rig.body, false);
 

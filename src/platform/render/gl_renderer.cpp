@@ -92,6 +92,7 @@ bool GlRenderer::Init() {
   l.opaque = loc(l.id, "uOpaque");
   l.shadowNormalOffset = loc(l.id, "uShadowNormalOffset");
   l.coat = loc(l.id, "uCoat");
+  l.shadowExtent = loc(l.id, "uShadowExtent");
   l.encode = loc(l.id, "uEncode");
   l.envZenith = loc(l.id, "uEnvZenith");
   l.envHorizon = loc(l.id, "uEnvHorizon");
@@ -346,7 +347,8 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
   // Keep the box still relative to the light's texels so shadow edges do not crawl.
   Matrix4x4 lightView = Matrix4x4::View(Vector3::zero(), rot);
   Vector3 c = lightView.MultiplyPoint3x4(centre);
-  float texel = 2 * radius / kShadowMapSize;
+  shadowSize_ = std::clamp(frame.quality.shadowMapSize, 256, kShadowMapSize);
+  float texel = 2 * radius / shadowSize_;
   shadowTexelWorld_ = texel;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
@@ -356,7 +358,7 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
 
   Targets& t = *targets_;
   glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearDepth(1);
@@ -465,6 +467,8 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
   glUniform1i(L.shadowLight, shadowsThisFrame_ ? shadowLight_ : -1);
   glUniformMatrix4fv(L.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m.data());
   glUniform2f(L.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  // Smaller maps use the lower left part of the texture.
+  glUniform1f(L.shadowExtent, static_cast<float>(shadowSize_) / kShadowMapSize);
   glUniform1f(L.shadowNormalOffset, shadowTexelWorld_ * 1.5f);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);

@@ -12,7 +12,7 @@ struct GlRenderer::Programs {
     GLint model, viewProj, normalMatrix, shadowMatrix, color, mainST, decalST, hasDecal, emission,
         gloss, metal, lit, ambient, cameraPos, lightCount, lightPos, lightDir, lightColor,
         lightSpot, shadowLight, shadowTexel, fog, mainTex, decalTex, shadowMap, opaque,
-        shadowNormalOffset, coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir,
+        shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir,
         envBoxColor;
   } lit;
   struct Depth {

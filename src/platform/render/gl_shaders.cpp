@@ -72,6 +72,7 @@ uniform vec4 uLightSpot[8];   // x cos of the outer half angle, y of the inner
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowLight;     // index of the light with the shadow map, or -1
 uniform vec2 uShadowTexel;
+uniform float uShadowExtent;  // share of the shadow texture the map covers
 uniform vec4 uFog;            // rgb colour, a density (0: no fog)
 uniform float uOpaque;        // 1: alpha is written as 1
 uniform float uCoat;          // clear coat over the paint, 0..1
@@ -81,13 +82,16 @@ out vec4 fragColor;
 float Shadow(vec3 n, vec3 l) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.xy *= uShadowExtent;
   float bias = 0.0005;
-  // 3 x 3 filtered taps: soft edges instead of stair steps where the map is coarse.
+  // Four filtered taps half a texel apart: each is itself a 2 x 2 comparison, so the edge is a
+  // soft 3 x 3 texel blend for less than half the lookups.
   float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-  return s / 9.0;
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+  return s * 0.25;
 }
 
 void main() {
@@ -146,9 +150,7 @@ void main() {
     vec3 specE = (f0 * ab.x + ab.y) * comp;
     specular += EnvRadiance(r, rough) * specE * under;
     if (coat > 0.0) specular += EnvRadiance(r, coatRough) * coatF;
-    // Contact shadow: the environment is hidden from surfaces under the car.
-    float occlusion = 1.0;
-    diffuse = (diffuse + EnvDiffuse(n) * occlusion) * (1.0 - metal) * under * (1.0 - specE);
+    diffuse = (diffuse + EnvDiffuse(n)) * (1.0 - metal) * under * (1.0 - specE);
     color = albedo * diffuse + specular;
   }
   color += uEmission;

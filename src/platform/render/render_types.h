@@ -99,6 +99,7 @@ using UiDraw = std::variant<UiQuad, UiText>;
 struct QualitySettings {
   bool shadows = true;
   float shadowDistance = 60.f;  // metres from the camera that the shadow map covers
+  int shadowMapSize = 2048;     // texels along each side of the shadow map (256 to 2048)
   int msaa = 0;                 // 0, 2, 4 or 8 samples
   bool bloom = true;            // lets cameras that ask for bloom have it
   int pixelLightCount = 4;      // point and spot lights lit per camera, nearest first
