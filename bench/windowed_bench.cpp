@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/lib/game.h"
+#include "platform/render/bloom_effect.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
@@ -37,7 +38,8 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
   game.world().log().SetEcho(false);
   ApplyQualityLevel(game.world(), level);
   auto* rs = game.world().service<RenderSystem>();
-  rs->quality.bloom = bloom;
+  rs->quality.bloom = true;
+  for (BloomEffect* b : game.world().FindObjectsOfType<BloomEffect>()) b->SetEnabled(bloom);
   for (int i = 0; i < 60; ++i) game.Step();  // settle: Start, stat bars, shader compiles
   for (auto _ : state) game.Step();
   // What one frame draws, as the main camera sees it.
@@ -49,7 +51,8 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
       ++draws;
       triangles += static_cast<double>(item->mesh->triangleCount());
     }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = draws;
   state.counters["triangles"] = triangles;
   state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom"));

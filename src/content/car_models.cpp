@@ -198,8 +198,9 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     }();
     auto shadow = MakeMaterial("Sprite", {1, 1, 1, 1}, 0, 0, s.name + "_ContactShadow");
     shadow->SetMainTexture(blob);
-    GameObject* go = MeshObject(world, "ContactShadow", rt, meshes::Plane(s.width * 1.15f, s.length * 1.08f), shadow,
-                                {0, 0.004f, 0});
+    GameObject* go =
+        MeshObject(world, "ContactShadow", rt, meshes::Plane(s.width * 1.15f, s.length * 1.08f),
+                   shadow, {0, 0.004f, 0});
     go->GetComponent<MeshRenderer>()->castShadows = false;
   }
   // Plate on the rear, above the tallest rear bumper so that no bumper hides it.

@@ -34,7 +34,7 @@ namespace {
 using ui::Anchor;
 using ui::Place;
 
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.94f};
+const Color kPanelColor{0.06f, 0.07f, 0.09f, 1.f};  // opaque: nothing behind shows through
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
 
 // ---- the garage's numbers
