@@ -11,6 +11,7 @@
 #include "platform/audio/audio_synth.h"
 #include "platform/core/tags_layers.h"
 #include "platform/render/bloom_effect.h"
+#include "presentation/wet_floor.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
@@ -226,6 +227,12 @@ void BuildWeather(World& world) {
   weather->particles = rain;
   weather->source = sound;
   weather->FadeTime = kRainPeriod;
+  if (GameObject* floor = world.Find("Floor"))
+    if (auto* mr = floor->GetComponent<MeshRenderer>()) {
+      auto* wet = floor->AddComponent<WetFloor>();
+      wet->weather = weather;
+      wet->floor = mr->material;
+    }
 }
 
 void Caption(World& world, Transform* parent, const std::string& name, const std::string& text,
