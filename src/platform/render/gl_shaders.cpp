@@ -112,7 +112,7 @@ void main() {
     float coat = clamp(uCoat, 0.0, 1.0);
     float ndv = max(dot(n, v), 1e-4);
     vec3 f0 = mix(vec3(0.04), albedo, metal);
-    const float coatRough = 0.06;
+    const float coatRough = 0.14;
     float coatF = coat * (0.04 + 0.96 * pow(1.0 - ndv, 5.0));
     float under = 1.0 - coatF;
     vec2 ab = EnvBrdf(ndv, rough);
