@@ -18,8 +18,8 @@ class WetFloor : public Component {
   Ref<Weather> weather;
   std::shared_ptr<Material> floor;
   float wetGloss = 0.92f;
-  float wetDarken = 0.7f;   // the floor's colour is multiplied by this when soaked
-  float secondsToWet = 4;   // and as long again to dry
+  float wetDarken = 0.7f;  // the floor's colour is multiplied by this when soaked
+  float secondsToWet = 4;  // and as long again to dry
 
   void Start() override;
   void Update() override;

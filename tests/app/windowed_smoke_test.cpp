@@ -31,18 +31,21 @@ int CountPixels(const Texture2D& t, Region r, Pred pred) {
 // Mesa and libdbus keep some allocations until exit; that is not the game's leak.
 int RunWindowed(const fs::path& dir, const std::string& args) {
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                    std::string(CARCITY_BINARY_DIR) + "/src/app/carcity' --size 1280x720 --data-dir '" +
-                    (dir / "data").string() + "' " + args + " >'" + (dir / "log.txt").string() + "' 2>&1";
+                    std::string(CARCITY_BINARY_DIR) +
+                    "/src/app/carcity' --size 1280x720 --data-dir '" + (dir / "data").string() +
+                    "' " + args + " >'" + (dir / "log.txt").string() + "' 2>&1";
   return std::system(cmd.c_str());
 }
 
 TEST(WindowedSmoke, GarageShowsACarAndItsLabels) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("carcity-smoke-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path shot = dir / "garage.png";
-  ASSERT_EQ(RunWindowed(dir, "--frames 30 --screenshot '" + shot.string() + "'"), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--frames 30 --screenshot '" + shot.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
   std::string err;
   auto img = LoadPng(shot, &err);
   ASSERT_TRUE(img) << err;
@@ -62,18 +65,22 @@ TEST(WindowedSmoke, GarageShowsACarAndItsLabels) {
   }
   EXPECT_GT(distinct, 200);
   // A never-painted car is black, standing on the grey turntable in the middle of the screen.
-  int black = CountPixels(*img, {450, 270, 860, 460}, [](Color32 c) { return c.r < 30 && c.g < 30 && c.b < 35; });
+  int black = CountPixels(*img, {450, 270, 860, 460},
+                          [](Color32 c) { return c.r < 30 && c.g < 30 && c.b < 35; });
   EXPECT_GT(black, 5000);
   // The car's name is white text at the top centre; the balance green at the top right.
-  int white = CountPixels(*img, {500, 20, 780, 90}, [](Color32 c) { return c.r > 220 && c.g > 220 && c.b > 220; });
+  int white = CountPixels(*img, {500, 20, 780, 90},
+                          [](Color32 c) { return c.r > 220 && c.g > 220 && c.b > 220; });
   EXPECT_GT(white, 300);
-  int green = CountPixels(*img, {1000, 10, 1280, 80}, [](Color32 c) { return c.g > 200 && c.r < 180 && c.b < 180; });
+  int green = CountPixels(*img, {1000, 10, 1280, 80},
+                          [](Color32 c) { return c.g > 200 && c.r < 180 && c.b < 180; });
   EXPECT_GT(green, 150);
   fs::remove_all(dir);
 }
 
 TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("carcity-smoke-body-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -83,16 +90,22 @@ TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
     // Rain and the turning stand would change the picture between the two shots.
     s << "call Weather.StopRain\ncall CarContainerAnimation.SetRotationIntensity 0\n"
          "click BodyMenuButton\n"
-         "click BodyNextCategoryButton\nclick BodyNextCategoryButton\nclick BodyNextCategoryButton\n"
-         "wait 2.5\nscreenshot " << stock.string() << "\n"
+         "click BodyNextCategoryButton\nclick BodyNextCategoryButton\nclick "
+         "BodyNextCategoryButton\n"
+         "wait 2.5\nscreenshot "
+      << stock.string()
+      << "\n"
          "click BodyNextPartButton\nclick BodyNextPartButton\n"
-         "wait 0.3\nscreenshot " << scoop.string() << "\n";
+         "wait 0.3\nscreenshot "
+      << scoop.string() << "\n";
   }
-  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
   auto a = LoadPng(stock), b = LoadPng(scoop);
   ASSERT_TRUE(a && b);
   // The panel is open: its yellow title on the dark panel at the right.
-  int title = CountPixels(*b, {880, 170, 1120, 215}, [](Color32 c) { return c.r > 200 && c.g > 160 && c.b < 120; });
+  int title = CountPixels(*b, {880, 170, 1120, 215},
+                          [](Color32 c) { return c.r > 200 && c.g > 160 && c.b < 120; });
   EXPECT_GT(title, 100);
   // The tried-on hood changes the car, and only the car.
   int carChanged = 0, uiChanged = 0;
@@ -112,7 +125,8 @@ TEST(WindowedSmoke, BodyShopTriesANonStockHoodOnTheCar) {
 }
 
 TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("carcity-smoke-paint-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -125,10 +139,14 @@ TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
          "call ChangeColor.SetMetal 0.5\ncall ChangeColor.SetLivery 2\ncall ChangeColor.UpdateUI\n"
          "call ChangeColor.PlateText CITY42\n"
          "call ModelViewControls.SetYaw 5\ncall ModelViewControls.SetPitch 6\nscroll 400 420 6\n"
-         "wait 3\nscreenshot " << lettered.string() << "\n"
-         "call ChangeColor.PlateText\nframes 2\nscreenshot " << blank.string() << "\n";
+         "wait 3\nscreenshot "
+      << lettered.string()
+      << "\n"
+         "call ChangeColor.PlateText\nframes 2\nscreenshot "
+      << blank.string() << "\n";
   }
-  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
   auto a = LoadPng(lettered), b = LoadPng(blank);
   ASSERT_TRUE(a && b);
   const Region view{380, 300, 785, 500};  // the car's rear, left of the paint panel
@@ -143,7 +161,8 @@ TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
       bool plate = q.r > 180 && q.g > 180 && q.b > 170;
       if (!ink || !plate) continue;
       ++letters;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+      y1 = std::max(y1, y + 1);
     }
   EXPECT_GT(letters, 60);
   EXPECT_LT(x1 - x0, 250);
@@ -154,7 +173,8 @@ TEST(WindowedSmoke, PaintShopShowsTheNewPaintAndThePlateText) {
 // Every car on the stand, painted green, checked by the picture's structure rather than exact
 // pixels: the car takes its share of the frame and its paint is most of what it shows.
 TEST(WindowedSmoke, EveryCarFillsTheStandInItsPaint) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("carcity-smoke-cars-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -171,7 +191,8 @@ TEST(WindowedSmoke, EveryCarFillsTheStandInItsPaint) {
         << (dir / ("car" + std::to_string(c) + ".png")).string()
         << "\nclick NextButton\nwait 0.6\n";  // the shops hear of the new car a moment later
   }
-  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0) << "see " << (dir / "log.txt");
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
   for (int c = 0; c < kCars; ++c) {
     SCOPED_TRACE("car " + std::to_string(c));
     auto img = LoadPng(dir / ("car" + std::to_string(c) + ".png"));
@@ -184,7 +205,8 @@ TEST(WindowedSmoke, EveryCarFillsTheStandInItsPaint) {
       for (int x = stand.x0; x < stand.x1; ++x)
         if (paint(img->GetPixel(x, y))) {
           ++painted;
-          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+          y1 = std::max(y1, y + 1);
         }
     EXPECT_GT(painted, 15000) << "too little paint in view";
     EXPECT_GT(x1 - x0, 1280 / 4) << "the car is too small on the stand";

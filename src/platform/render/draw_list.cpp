@@ -85,6 +85,12 @@ Color LightArriving(const LightData& light, Vector3 position, Vector3* toLight) 
   return {c.r * atten, c.g * atten, c.b * atten, 1};
 }
 
+namespace {
+// Lamps are small, not points: no highlight is sharper than this, so a mirror-like paint shows
+// a lamp as a bright spot rather than a single blinding pixel.
+constexpr float kMinLightRoughness = 0.18f;
+}  // namespace
+
 SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environment& env,
                           const SurfaceInput& in) {
   float rough = 1.f - Mathf::Clamp01(in.glossiness), metal = Mathf::Clamp01(in.metallic);
@@ -116,8 +122,10 @@ SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environmen
     arriving = arriving * ndl;
     diffuse = diffuse + arriving;
     for (int c = 0; c < 3; ++c) {
-      float s = GgxSpecular(n, v, toLight, rough, f0[c]) * comp[c] * under;
-      if (coat > 0) s += GgxSpecular(n, v, toLight, coatRough, 0.04f) * coat;
+      float s =
+          GgxSpecular(n, v, toLight, std::max(rough, kMinLightRoughness), f0[c]) * comp[c] * under;
+      if (coat > 0)
+        s += GgxSpecular(n, v, toLight, std::max(coatRough, kMinLightRoughness), 0.04f) * coat;
       (&specular.r)[c] += (&arriving.r)[c] * s;
     }
   }

@@ -142,8 +142,9 @@ void main() {
       if (i == uShadowLight) arriving *= Shadow(n, l);
       arriving *= ndl;
       diffuse += arriving;
-      vec3 s = Ggx(n, v, l, rough, f0) * comp * under;
-      if (coat > 0.0) s += Ggx(n, v, l, coatRough, vec3(0.04)) * coat;
+      // Lamps are small, not points (kMinLightRoughness in draw_list.cpp).
+      vec3 s = Ggx(n, v, l, max(rough, 0.18), f0) * comp * under;
+      if (coat > 0.0) s += Ggx(n, v, l, max(coatRough, 0.18), vec3(0.04)) * coat;
       specular += arriving * s;
     }
     vec3 r = n * (2.0 * dot(n, v)) - v;
@@ -249,6 +250,7 @@ void main() {
                    texture(uTex, vUv + uTexel * vec2(0.5, -0.5)).rgb +
                    texture(uTex, vUv + uTexel * vec2(-0.5, 0.5)).rgb +
                    texture(uTex, vUv + uTexel * vec2(0.5, 0.5)).rgb);
+  c = min(c, vec3(4.0));  // one hot highlight must not flood the glow
   float b = max(c.r, max(c.g, c.b));
   fragColor = vec4(c * (max(b - uThreshold, 0.0) / max(b, 1e-4)), 1.0);
 }
