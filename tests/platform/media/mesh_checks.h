@@ -1,6 +1,7 @@
 #pragma once
 // Geometry checks on triangle meshes for tests: watertightness, which way the faces point, and
 // whether a point lies inside a closed surface.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -85,10 +86,17 @@ struct Solid {
   std::vector<uint32_t> idx;
   Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
 
+  std::vector<Vector4> flat;  // per triangle: its x and z extent, to skip it quickly
+
   Solid(const Mesh& m, const Matrix4x4& toWorld) : p(WorldPositions(m, toWorld)), idx(m.indices) {
     for (const auto& q : p) {
       lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
       hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const Vector3 &a = p[idx[t]], &b = p[idx[t + 1]], &c = p[idx[t + 2]];
+      flat.push_back({std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}),
+                      std::min({a.z, b.z, c.z}), std::max({a.z, b.z, c.z})});
     }
   }
   // Distance along `dir` to each crossing of the surface from `o`.
