@@ -119,11 +119,25 @@ struct Solid {
     }
     return out;
   }
+  // Counts the crossings of a ray straight up; triangles not above the point are skipped by
+  // their extent.
   bool Inside(Vector3 q) const {
     if (q.x < lo.x || q.y < lo.y || q.z < lo.z || q.x > hi.x || q.y > hi.y || q.z > hi.z)
       return false;
-    // An odd direction, so that the ray does not run along the grid's edges.
-    return Hits(q, Vector3{0.1231f, 0.9871f, 0.0973f}.normalized()).size() % 2 == 1;
+    int crossings = 0;
+    for (size_t t = 0, f = 0; t + 2 < idx.size(); t += 3, ++f) {
+      const Vector4& e = flat[f];
+      if (q.x < e.x || q.x > e.y || q.z < e.z || q.z > e.w) continue;
+      const Vector3 &a = p[idx[t]], &b = p[idx[t + 1]], &c = p[idx[t + 2]];
+      // Where the vertical line through q meets the triangle's plane, if inside the triangle.
+      float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+      if (std::fabs(d) < 1e-12f) continue;
+      float u = ((q.x - a.x) * (c.z - a.z) - (c.x - a.x) * (q.z - a.z)) / d;
+      float v = ((b.x - a.x) * (q.z - a.z) - (q.x - a.x) * (b.z - a.z)) / d;
+      if (u < 0 || v < 0 || u + v > 1) continue;
+      if (a.y + u * (b.y - a.y) + v * (c.y - a.y) > q.y) ++crossings;
+    }
+    return crossings % 2 == 1;
   }
 };
 
