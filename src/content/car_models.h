@@ -17,18 +17,26 @@ enum class PartCategory { FrontBumper, RearBumper, SideSkirt, Hood, Roof, Spoile
 inline constexpr int kPartCategories = 7;
 
 struct CarStyle {
-  std::string name;
+  std::string name;   // the name the car's purchases and settings are stored under
+  std::string title;  // the name shown on the stand (the stored name when empty)
   float length = 4.2f, width = 1.8f;
-  float bodyHeight = 0.55f;      // the lower shell
-  float clearance = 0.25f;       // ground to the bottom of the shell
+  float bodyHeight = 0.55f;  // the lower body, sill to belt line at the boot
+  float clearance = 0.25f;   // ground to the bottom of the shell
   float cabinLength = 2.0f, cabinHeight = 0.5f, cabinShift = -0.2f;  // shift along +Z (front)
   float cabinTaper = 0.15f;      // how much narrower the cabin roof is than the shell
   float windshieldRake = 0.35f;  // share of the cabin's length the sloped windscreen takes
   float rearRake = 0.3f;         // share of the cabin's length the sloped rear window takes
   float wheelRadius = 0.34f, wheelWidth = 0.24f, wheelBase = 2.5f;
   Color paint{0.8f, 0.1f, 0.1f, 1};
-  bool boxy = false;             // sharp edges (vans, off-roaders) instead of rounded ones
-  int variantsPerCategory = 3;   // stock included
+  bool boxy = false;            // sharp edges (vans, off-roaders) instead of rounded ones
+  int variantsPerCategory = 3;  // stock included
+  // The side profile, as shares of bodyHeight above the sill: the front tip, the bonnet where it
+  // meets the front wheels, the rear tip.
+  float noseHeight = 0.55f, hoodHeight = 0.85f, tailHeight = 0.85f;
+  float tumblehome = 0.12f;  // how far the upper body leans in, as a share of the width
+  float planTaper = 0.07f;   // how much narrower nose and tail are than the middle
+  Color trimColor{0.05f, 0.05f, 0.06f, 1};
+  const std::string& shownName() const { return title.empty() ? name : title; }
 };
 
 struct BuiltCar {

@@ -1,5 +1,7 @@
 #include "content/garage_scene.h"
 
+#include <cmath>
+
 #include "content/car_models.h"
 #include "content/garage_data.h"
 #include "content/garage_parts.h"
@@ -13,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_synth.h"
 #include "platform/core/tags_layers.h"
+#include "platform/render/loft_mesh.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/scene_render.h"
 #include "platform/ui/button.h"
@@ -25,6 +28,8 @@ namespace carcity {
 namespace {
 
 void BuildStage(World& world) {
+  // A photo studio's soft boxes are what the paint reflects.
+  if (auto* rs = world.service<RenderSystem>()) rs->settings.studioLight = 1.f;
   GameObject* cam = world.CreateGameObject("Main Camera");
   cam->tag = std::string(tags::MainCamera);
   auto* c = cam->AddComponent<Camera>();
@@ -48,14 +53,54 @@ void BuildStage(World& world) {
   fl->color = {0.6f, 0.7f, 1, 1};
   fill->transform()->SetPosition({-3, 3.5f, -2});
 
+  // The room: a cyclorama, the floor sweeping up into the wall with no edge anywhere, so the
+  // car stands in an even grey space; light strips run up the wall.
   auto floorMat = std::make_shared<Material>("Standard");
+  floorMat->name = "ShowroomFloor";
   floorMat->SetColor("_Color", {0.22f, 0.23f, 0.26f, 1});
   floorMat->SetFloat("_Glossiness", 0.6f);
   GameObject* floor = world.CreateGameObject("Floor");
-  Mesh plane = meshes::Plane(40, 40);
-  plane.MarkChanged();
-  floor->AddComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(std::move(plane));
-  floor->AddComponent<MeshRenderer>()->material = floorMat;
+  {
+    const float radius = 12.f, cove = 3.f, height = 9.f, thick = 0.05f;
+    std::vector<Vector2> outline;  // (height, distance from the middle), inside surface first
+    outline.push_back({0.f, 0.05f});
+    for (int i = 0; i <= 4; ++i)
+      outline.push_back({0.f, radius * i / 4.f * (1 - cove / radius) + 0.05f});
+    for (int i = 1; i <= 8; ++i) {
+      float a = Mathf::PI / 2 * i / 8;
+      outline.push_back({cove - cove * std::cos(a), radius - cove + cove * std::sin(a)});
+    }
+    outline.push_back({height, radius});
+    outline.push_back({height, radius + thick});
+    outline.push_back({cove, radius + thick});
+    outline.push_back({-thick, radius - cove});
+    outline.push_back({-thick, 0.05f});
+    Mesh room = meshes::Lathe(outline, 64);
+    room.MarkChanged();
+    floor->AddComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(std::move(room));
+    floor->AddComponent<MeshRenderer>()->material = floorMat;
+    floor->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));  // the lathe's axis is X
+    auto strip = std::make_shared<Material>("Unlit");
+    strip->name = "ShowroomLightStrip";
+    strip->SetColor("_Color", {2.6f, 2.6f, 2.5f, 1});  // bright enough to glow
+    // Tall light panels on the wall, all round the room.
+    const int strips = 8;
+    for (int i = 0; i < strips; ++i) {
+      float a = 360.f * i / strips + 22.5f;
+      GameObject* go =
+          world.CreateGameObject("LightStrip" + std::to_string(i), floor->transform()->parent());
+      Mesh bar = meshes::Box({0.7f, height - cove - 0.8f, 0.04f});
+      bar.MarkChanged();
+      go->AddComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(std::move(bar));
+      auto* mr = go->AddComponent<MeshRenderer>();
+      mr->material = strip;
+      mr->castShadows = false;
+      Quaternion q = Quaternion::Euler(0, a, 0);
+      go->transform()->SetLocalPosition(
+          q * Vector3{0, cove + 0.2f + (height - cove - 0.8f) / 2, radius - 0.06f});
+      go->transform()->SetLocalRotation(q);
+    }
+  }
 
   auto standMat = std::make_shared<Material>("Standard");
   standMat->SetColor("_Color", {0.35f, 0.36f, 0.4f, 1});
@@ -102,7 +147,7 @@ void BuildTuningScene(World& world, Scene&) {
     parts.cars.push_back(built);
     parts.data.push_back(gc);
     Cars entry;
-    entry.name = gc.style.name;
+    entry.name = gc.style.shownName();
     entry.carObj = built.root;
     entry.price = gc.price;
     entry.Torque = gc.torque;

@@ -25,7 +25,7 @@ namespace {
 using ui::Anchor;
 using ui::Place;
 
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.9f};
+const Color kPanelColor{0.06f, 0.07f, 0.09f, 1.f};  // opaque: nothing behind shows through
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
 const Color kConfirmColor{0.1f, 0.45f, 0.15f, 0.95f};
 const Color kPlateInk{0.05f, 0.07f, 0.22f, 1};

@@ -8,6 +8,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/slider_readout.h"
 #include "platform/ui/text.h"
 
 namespace carcity::ui {
@@ -43,9 +44,11 @@ GameObject* Filling(World& world, Transform* parent, const std::string& name, fl
 
 Slider* SliderRow(World& world, Transform* parent, const std::string& name,
                   const std::string& caption, Place place, float min, float max, Color fill) {
-  Label(world, parent, name + "Caption",
-        {place.anchor, {place.pos.x - place.size.x / 2 - 95, place.pos.y}, {180, place.size.y}},
-        caption, static_cast<int>(std::min(place.size.y * 0.62f, 30.f)), Color::white(), 5);
+  // At least 24 canvas units: 16 pixels on a 1280 x 720 screen.
+  Text* label = Label(
+      world, parent, name + "Caption",
+      {place.anchor, {place.pos.x - place.size.x / 2 - 110, place.pos.y}, {210, place.size.y}},
+      caption, static_cast<int>(std::clamp(place.size.y * 0.62f, 24.f, 30.f)), Color::white(), 5);
   GameObject* track = Panel(world, parent, name, place, {0.16f, 0.17f, 0.21f, 1});
   GameObject* area = Filling(world, track->transform(), name + "FillArea", 0);
   GameObject* f = Filling(world, area->transform(), name + "Fill", 0);
@@ -62,6 +65,10 @@ Slider* SliderRow(World& world, Transform* parent, const std::string& name,
   s->handleRect = handle->GetComponent<RectTransform>();
   s->targetGraphic = handle->GetComponent<Image>();
   s->SetValueWithoutNotify(min);
+  auto* readout = label->gameObject()->AddComponent<SliderReadout>();
+  readout->slider = s;
+  readout->label = label;
+  readout->caption = caption;
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_synth.h"
 #include "platform/core/tags_layers.h"
 #include "platform/render/bloom_effect.h"
+#include "presentation/wet_floor.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
@@ -34,7 +35,7 @@ namespace {
 using ui::Anchor;
 using ui::Place;
 
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.94f};
+const Color kPanelColor{0.06f, 0.07f, 0.09f, 1.f};  // opaque: nothing behind shows through
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
 
 // ---- the garage's numbers
@@ -161,8 +162,9 @@ ChangeEnvironment* BuildEnvironments(World& world) {
   }
   night->SetActive(false);
   change->environment = {studio, night};
-  change->Reflection = {EnvironmentReflection{{0.35f, 0.37f, 0.42f, 1}, {0.11f, 0.12f, 0.15f, 1}},
-                        EnvironmentReflection{{0.1f, 0.1f, 0.18f, 1}, {0.02f, 0.02f, 0.05f, 1}}};
+  change->Reflection = {
+      EnvironmentReflection{{0.35f, 0.37f, 0.42f, 1}, {0.11f, 0.12f, 0.15f, 1}, 1.f},
+      EnvironmentReflection{{0.1f, 0.1f, 0.18f, 1}, {0.02f, 0.02f, 0.05f, 1}, 0.3f}};
   return change;
 }
 
@@ -225,6 +227,12 @@ void BuildWeather(World& world) {
   weather->particles = rain;
   weather->source = sound;
   weather->FadeTime = kRainPeriod;
+  if (GameObject* floor = world.Find("Floor"))
+    if (auto* mr = floor->GetComponent<MeshRenderer>()) {
+      auto* wet = floor->AddComponent<WetFloor>();
+      wet->weather = weather;
+      wet->floor = mr->material;
+    }
 }
 
 void Caption(World& world, Transform* parent, const std::string& name, const std::string& text,

@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/slider_readout.h"
 #include "platform/ui/text.h"
 #include "garage/cheat_controller.h"
 #include "tuning/details_tuning1.h"
@@ -238,7 +239,9 @@ CarRig BuildRig(World& world, BuiltCar& car, const CarStyle& style) {
   for (Transform* c : root->children()) {
     bool wheel = std::any_of(car.wheels.begin(), car.wheels.end(),
                              [c](GameObject* w) { return w && w->transform() == c; });
-    if (c != rig.body && c != rig.tuning && !wheel) pieces.push_back(c);
+    // The contact shadow stays on the floor whatever the ride height.
+    bool floor = c->gameObject()->name == "ContactShadow";
+    if (c != rig.body && c != rig.tuning && !wheel && !floor) pieces.push_back(c);
   }
   for (Transform* t : pieces) t->SetParent(rig.body, false);
 
@@ -323,7 +326,7 @@ PerformanceTuning::Cars PerformanceShopCar(const garage_data::GarageCar& data, i
 // ---- UI
 
 const Place kPanelPlace{Anchor::Right, {-420, -40}, {480, 660}};
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.88f};
+const Color kPanelColor{0.06f, 0.07f, 0.09f, 1.f};  // opaque: nothing behind shows through
 const Color kBuyColor{0.1f, 0.45f, 0.15f, 0.95f};
 const Color kFitColor{0.15f, 0.3f, 0.6f, 0.95f};
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
@@ -477,8 +480,9 @@ GameObject* BuildSuspensionPanel(World& world, GarageParts& parts, DetailsTuning
   for (int i = 0; i < 6; ++i) {
     const Row& r = rows[i];
     float y = -120.f - 72.f * static_cast<float>(i);
-    ui::Label(world, pt, std::string(r.name) + "Caption", {Anchor::Top, {-110, y}, {230, 50}},
-              r.caption, 28, Color::white(), 3);
+    Text* caption =
+        ui::Label(world, pt, std::string(r.name) + "Caption", {Anchor::Top, {-110, y}, {230, 50}},
+                  r.caption, 28, Color::white(), 3);
     Slider* s = ui::StatBar(world, pt, r.name, {Anchor::Top, {115, y}, {200, 30}}, r.range,
                             {0.95f, 0.55f, 0.1f, 1});
     s->minValue = -r.range;
@@ -486,6 +490,10 @@ GameObject* BuildSuspensionPanel(World& world, GarageParts& parts, DetailsTuning
     s->SetValueWithoutNotify(0);
     s->onValueChanged.AddCall(details, r.setter);
     details->*r.field = s;
+    auto* readout = caption->gameObject()->AddComponent<SliderReadout>();
+    readout->slider = s;
+    readout->label = caption;
+    readout->caption = r.caption;
   }
   Button* back = ui::MakeButton(world, pt, "SuspensionBackButton",
                                 {Anchor::Top, {0, -590}, {260, 76}}, "Back");

@@ -116,7 +116,10 @@ void ChangeEnvironment::ChangeEnvironmentVoid(int i) {
   if (environment[static_cast<size_t>(i)]) environment[static_cast<size_t>(i)]->SetActive(true);
   if (i < static_cast<int>(Reflection.size())) {
     const EnvironmentReflection& r = Reflection[static_cast<size_t>(i)];
-    if (auto* rs = world().service<RenderSystem>()) rs->settings.ambient = r.ambient;
+    if (auto* rs = world().service<RenderSystem>()) {
+      rs->settings.ambient = r.ambient;
+      if (r.studioLight >= 0) rs->settings.studioLight = r.studioLight;
+    }
     if (Camera* main = Camera::main(world())) main->backgroundColor = r.sky;
   }
 }

@@ -70,6 +70,7 @@ class DateHour : public Component {
 struct EnvironmentReflection {
   Color ambient{0.35f, 0.37f, 0.42f, 1};
   Color sky{0.11f, 0.12f, 0.15f, 1};
+  float studioLight = -1;  // brightness of the studio's soft boxes; below 0 leaves it as it is
 };
 
 class ChangeEnvironment : public Component {

@@ -65,7 +65,7 @@ print MoneyText
 print CarName
 click NextButton
 click NextButton
-click NextButton   # Car3 costs exactly the start money
+click NextButton   # the fourth car costs exactly the start money
 print CarPrice
 click BuyButton
 print MoneyText
@@ -76,7 +76,7 @@ settings
       << err.str();
   // Other panels (music, options) may store keys of their own; these are the purchase's, sorted.
   EXPECT_THAT(out.str(), ::testing::StartsWith("MoneyText: 50000 $\n"
-                                               "CarName: Car0\n"
+                                               "CarName: Tova Pipit\n"
                                                "CarPrice: 50000 $\n"
                                                "MoneyText: 0 $\n"
                                                "Locked: Unlocked\n"
@@ -92,10 +92,10 @@ settings
       0)
       << err.str();
   EXPECT_EQ(out.str(),
-            "CarName: Car3\n"
+            "CarName: Brannock Hammer\n"
             "Locked: Unlocked\n"
             "NotMoneyText: Not enough money\n"
-            "CarName: Car3\n");
+            "CarName: Brannock Hammer\n");
 }
 
 // A scripted visit that spends in every shop and then buys a car pays exactly every price once.
@@ -139,9 +139,9 @@ TEST_F(ScriptTest, CallsKeysWaitsAndTheProfile) {
       << err.str();
   EXPECT_EQ(
       out.str(),
-      "CarName: Car2\n"
-      "CarName: Car5\n"
-      "CarName: Car4\n"
+      "CarName: Velto Arco\n"
+      "CarName: Zefira Strale\n"
+      "CarName: Granitt Trailhound\n"
       "{\"currentCar\":0,\"money\":0,\"TotalScore\":10,\"carsUnlocked\":[true,false,false,false,"
       "false,"
       "false,false,false,false,false,false,false,false,false],\"PlayerName\":\"\",\"customBody\":0,"
@@ -189,7 +189,7 @@ TEST_F(ScriptTest, BlanksAndCommentsAfterTheLastWordAreNotPartOfIt) {
                       shot.string() + "  # for the report\n"),
             0)
       << err.str();
-  EXPECT_EQ(out.str(), "CarName: Car5\n");
+  EXPECT_EQ(out.str(), "CarName: Zefira Strale\n");
   EXPECT_TRUE(fs::exists(shot));
 }
 

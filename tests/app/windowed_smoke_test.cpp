@@ -255,5 +255,52 @@ TEST(WindowedSmoke, DrivesOnATrackWithTheCarOnScreen) {
   fs::remove_all(dir);
 }
 
+// Every car on the stand, painted green, checked by the picture's structure rather than exact
+// pixels: the car takes its share of the frame and its paint is most of what it shows.
+TEST(WindowedSmoke, EveryCarFillsTheStandInItsPaint) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = fs::temp_directory_path() / ("carcity-smoke-cars-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path script = dir / "cars.txt";
+  const int kCars = 6;
+  {
+    std::ofstream s(script);
+    s << "call Weather.StopRain\ncall CarContainerAnimation.SetRotationIntensity 0\n";
+    for (int c = 0; c < kCars; ++c)
+      s << "click PaintMenuButton\n"
+           "call ChangeColor.SetR 0.1\ncall ChangeColor.SetG 0.75\ncall ChangeColor.SetB 0.2\n"
+           "call ChangeColor.SetGloss 0.5\ncall ChangeColor.SetMetal 0\n"
+           "click PaintCloseButton\nframes 3\nscreenshot "
+        << (dir / ("car" + std::to_string(c) + ".png")).string()
+        << "\nclick NextButton\nwait 0.6\n";  // the shops hear of the new car a moment later
+  }
+  ASSERT_EQ(RunWindowed(dir, "--script '" + script.string() + "'"), 0)
+      << "see " << (dir / "log.txt");
+  for (int c = 0; c < kCars; ++c) {
+    SCOPED_TRACE("car " + std::to_string(c));
+    auto img = LoadPng(dir / ("car" + std::to_string(c) + ".png"));
+    ASSERT_TRUE(img);
+    // Between the labels at the top and the buttons at the bottom.
+    const Region stand{200, 150, 1080, 600};
+    auto paint = [](Color32 p) { return p.g > p.r + 35 && p.g > p.b + 25; };
+    int x0 = 1280, y0 = 720, x1 = 0, y1 = 0, painted = 0;
+    for (int y = stand.y0; y < stand.y1; ++y)
+      for (int x = stand.x0; x < stand.x1; ++x)
+        if (paint(img->GetPixel(x, y))) {
+          ++painted;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+          y1 = std::max(y1, y + 1);
+        }
+    EXPECT_GT(painted, 15000) << "too little paint in view";
+    EXPECT_GT(x1 - x0, 1280 / 4) << "the car is too small on the stand";
+    EXPECT_GT(y1 - y0, 720 / 8);
+    // Its paint is most of the car's outline box (glass, wheels and lamps are the rest).
+    EXPECT_GT(painted, (x1 - x0) * (y1 - y0) * 35 / 100);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace carcity

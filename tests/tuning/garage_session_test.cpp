@@ -138,7 +138,7 @@ TEST_F(GarageSession, BuyCarFitPartsUpgradeAdjustRepairAndCheat) {
         << "the shops are told after LatencyTime";
     s.Click("NextButton");
     s.Settle();
-    EXPECT_EQ(s.TextOf("CarName"), "Car2");
+    EXPECT_EQ(s.TextOf("CarName"), "Velto Arco");
     EXPECT_EQ(s.Shop<TuningController>()->TuningCarSelected, car);
     EXPECT_EQ(s.Shop<PerformanceTuning>()->CarSelected, car);
     EXPECT_EQ(s.Shop<DetailsTuning1>()->CarSelected, car);
@@ -256,7 +256,7 @@ TEST_F(GarageSession, BuyCarFitPartsUpgradeAdjustRepairAndCheat) {
 
   // A restart: the tuned stats, the fitted parts and the suspension come back.
   Session s(store_, dir_.string());
-  EXPECT_EQ(s.TextOf("CarName"), "Car2");
+  EXPECT_EQ(s.TextOf("CarName"), "Velto Arco");
   s.Frames(200);
   EXPECT_NEAR(s.Get<Slider>("CarHpUI")->value(), 405, 0.5f);
   EXPECT_NEAR(s.Get<Slider>("CarTorqueUI")->value(), 480, 0.5f);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/pbr_shading.h"
+
 namespace carcity {
 
 std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera) {
@@ -83,38 +85,84 @@ Color LightArriving(const LightData& light, Vector3 position, Vector3* toLight) 
   return {c.r * atten, c.g * atten, c.b * atten, 1};
 }
 
+namespace {
+// Lamps are small, not points: no highlight is sharper than this, so a mirror-like paint shows
+// a lamp as a bright spot rather than a single blinding pixel.
+constexpr float kMinLightRoughness = 0.18f;
+}  // namespace
+
+SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environment& env,
+                          const SurfaceInput& in) {
+  float rough = 1.f - Mathf::Clamp01(in.glossiness), metal = Mathf::Clamp01(in.metallic);
+  rough = std::max(rough, 0.04f);
+  float coat = Mathf::Clamp01(in.clearCoat);
+  Vector3 n = in.normal.normalized();
+  Vector3 v = (in.cameraPos - in.position).normalized();
+  float ndv = std::max(Vector3::Dot(n, v), 1e-4f);
+  const Color& albedo = in.albedo;
+  float f0[3] = {0.04f + (albedo.r - 0.04f) * metal, 0.04f + (albedo.g - 0.04f) * metal,
+                 0.04f + (albedo.b - 0.04f) * metal};
+  // The coat reflects a little at the front and a lot at grazing angles; what it reflects does
+  // not reach the paint below.
+  const float coatRough = 0.14f;  // soft enough that a lamp shows as a highlight, not a spark
+  float coatF = coat * (0.04f + 0.96f * std::pow(1 - ndv, 5.f));
+  float under = 1 - coatF;
+
+  // The highlight's light that a single bounce misses on rough metal comes back (energy
+  // compensation), so rough metal is not darker than polished.
+  Vector2 ab = EnvironmentBrdf(ndv, rough);
+  float comp[3];
+  for (int c = 0; c < 3; ++c) comp[c] = 1 + f0[c] * (1 / std::max(ab.x + ab.y, 1e-3f) - 1);
+  Color diffuse{0, 0, 0, 1}, specular{0, 0, 0, 0};
+  for (const auto& l : lights) {
+    Vector3 toLight;
+    Color arriving = LightArriving(l, in.position, &toLight);
+    float ndl = Vector3::Dot(n, toLight);
+    if (ndl <= 0) continue;
+    arriving = arriving * ndl;
+    diffuse = diffuse + arriving;
+    for (int c = 0; c < 3; ++c) {
+      float s =
+          GgxSpecular(n, v, toLight, std::max(rough, kMinLightRoughness), f0[c]) * comp[c] * under;
+      if (coat > 0)
+        s += GgxSpecular(n, v, toLight, std::max(coatRough, kMinLightRoughness), 0.04f) * coat;
+      (&specular.r)[c] += (&arriving.r)[c] * s;
+    }
+  }
+  // Image-based light: the environment's irradiance for the diffuse part, its reflection along
+  // the mirrored view, weighted by the integrated reflectance.
+  Vector3 r = n * (2 * Vector3::Dot(n, v)) - v;
+  Color irr = env.Diffuse(n);
+  Color refl = env.Radiance(r, rough);
+  float specE[3];
+  for (int c = 0; c < 3; ++c) {
+    specE[c] = (f0[c] * ab.x + ab.y) * comp[c];
+    (&specular.r)[c] += (&refl.r)[c] * specE[c] * under;
+  }
+  if (coat > 0) {
+    Color coatRefl = env.Radiance(r, coatRough);
+    specular = specular + coatRefl * coatF;
+  }
+  // Diffuse light is what the highlight leaves over, none for metal.
+  float keep = (1.f - metal) * under;
+  for (int c = 0; c < 3; ++c)
+    (&diffuse.r)[c] = ((&diffuse.r)[c] + (&irr.r)[c]) * keep * (1 - specE[c]);
+  diffuse.a = 1;
+  specular.a = 0;
+  return {diffuse, specular};
+}
+
 SurfaceLight ShadeSurface(const std::vector<LightData>& lights, Color ambient, Vector3 position,
                           Vector3 normal, Vector3 cameraPos, Color albedo, float glossiness,
                           float metallic) {
-  float gloss = Mathf::Clamp01(glossiness), metal = Mathf::Clamp01(metallic);
-  Vector3 n = normal.normalized();
-  Vector3 v = (cameraPos - position).normalized();
-  Color specColor = Color::Lerp({0.04f, 0.04f, 0.04f, 1}, albedo, metal);
-  float shininess = std::exp2(1.f + 10.f * gloss);
-  float norm = (shininess + 8.f) / (8.f * Mathf::PI);
-  Color diffuse = ambient;
-  Color specular{0, 0, 0, 0};
-  for (const auto& l : lights) {
-    Vector3 toLight;
-    Color arriving = LightArriving(l, position, &toLight);
-    float ndl = Vector3::Dot(n, toLight);
-    if (ndl <= 0) continue;
-    diffuse = diffuse + arriving * ndl;
-    Vector3 h = (toLight + v).normalized();
-    float s = std::pow(std::max(Vector3::Dot(n, h), 0.f), shininess) * norm * ndl;
-    specular = specular + arriving * specColor * s;
-  }
-  // A sky-and-ground reflection so metal shows its colour away from the highlights.
-  float ndv = Mathf::Clamp01(Vector3::Dot(n, v));
-  Vector3 r = n * (2 * Vector3::Dot(n, v)) - v;
-  Color env = Color::Lerp(ambient * 0.5f, ambient * 1.5f, r.y * 0.5f + 0.5f);
-  float fresnel = std::pow(1.f - ndv, 5.f) * gloss;
-  Color f = specColor + (Color{1, 1, 1, 1} + specColor * -1.f) * fresnel;
-  specular = specular + env * f * (0.3f + 0.7f * gloss);
-  float keep = 1.f - metal;
-  diffuse = {diffuse.r * keep, diffuse.g * keep, diffuse.b * keep, 1};
-  specular.a = 0;
-  return {diffuse, specular};
+  SurfaceInput in;
+  in.position = position;
+  in.normal = normal;
+  in.cameraPos = cameraPos;
+  in.albedo = albedo;
+  in.glossiness = glossiness;
+  in.metallic = metallic;
+  return ShadeSurface(lights, Environment::FromAmbient(ambient), in);
 }
 
 }  // namespace carcity

@@ -3,6 +3,7 @@
 // them.
 #include <vector>
 
+#include "platform/render/pbr_shading.h"
 #include "platform/render/render_types.h"
 
 namespace carcity {
@@ -30,6 +31,15 @@ struct SurfaceLight {
   Color diffuse;   // multiplies the albedo
   Color specular;  // added
 };
+struct SurfaceInput {
+  Vector3 position, normal, cameraPos;
+  Color albedo{1, 1, 1, 1};  // linear
+  float glossiness = 0, metallic = 0, clearCoat = 0;
+};
+// Linear light: `diffuse` multiplies the linear albedo, `specular` is added.
+SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environment& env,
+                          const SurfaceInput& in);
+// The same under the plain environment of `ambient`.
 SurfaceLight ShadeSurface(const std::vector<LightData>& lights, Color ambient, Vector3 position,
                           Vector3 normal, Vector3 cameraPos, Color albedo, float glossiness,
                           float metallic);

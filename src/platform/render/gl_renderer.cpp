@@ -8,6 +8,7 @@
 #include "platform/render/gl_renderer_state.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/opengl.h"
+#include "platform/render/pbr_shading.h"
 
 namespace carcity {
 namespace {
@@ -57,7 +58,9 @@ bool GlRenderer::Init() {
   p.bright.id = gl::BuildProgram(log_, gl::ShaderKind::kBright, es_);
   p.blur.id = gl::BuildProgram(log_, gl::ShaderKind::kBlur, es_);
   p.copy.id = gl::BuildProgram(log_, gl::ShaderKind::kCopy, es_);
-  if (!p.lit.id || !p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id)
+  p.finish.id = gl::BuildProgram(log_, gl::ShaderKind::kFinish, es_);
+  if (!p.lit.id || !p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id ||
+      !p.finish.id)
     return false;
 
   auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
@@ -89,6 +92,15 @@ bool GlRenderer::Init() {
   l.shadowMap = loc(l.id, "uShadowMap");
   l.opaque = loc(l.id, "uOpaque");
   l.shadowNormalOffset = loc(l.id, "uShadowNormalOffset");
+  l.coat = loc(l.id, "uCoat");
+  l.shadowExtent = loc(l.id, "uShadowExtent");
+  l.encode = loc(l.id, "uEncode");
+  l.envZenith = loc(l.id, "uEnvZenith");
+  l.envHorizon = loc(l.id, "uEnvHorizon");
+  l.envGround = loc(l.id, "uEnvGround");
+  l.envBoxCount = loc(l.id, "uEnvBoxCount");
+  l.envBoxDir = loc(l.id, "uEnvBoxDir");
+  l.envBoxColor = loc(l.id, "uEnvBoxColor");
   glUseProgram(l.id);
   glUniform1i(l.mainTex, 0);
   glUniform1i(l.decalTex, 1);
@@ -104,6 +116,15 @@ bool GlRenderer::Init() {
   p.blur.step = loc(p.blur.id, "uStep");
   p.copy.tex = loc(p.copy.id, "uTex");
   p.copy.factor = loc(p.copy.id, "uFactor");
+  p.finish.tex = loc(p.finish.id, "uTex");
+  p.finish.bloom = loc(p.finish.id, "uBloom");
+  p.finish.amount = loc(p.finish.id, "uBloomAmount");
+  p.finish.rect = loc(p.finish.id, "uBloomRect");
+  p.finish.envBoxCount = loc(p.finish.id, "uEnvBoxCount");
+  glUseProgram(p.finish.id);
+  glUniform1i(p.finish.tex, 0);
+  glUniform1i(p.finish.bloom, 1);
+  glUniform1i(p.finish.envBoxCount, 0);
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -192,7 +213,7 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
   texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
   fboFor(t.resolveFbo, t.resolveTex);
   for (int i = 0; i < 2; ++i) {
-    texture(t.bloomTex[i], std::max(w / 2, 1), std::max(h / 2, 1), GL_RGBA16F, GL_FLOAT);
+    texture(t.bloomTex[i], std::max(w / 4, 1), std::max(h / 4, 1), GL_RGBA16F, GL_FLOAT);
     fboFor(t.bloomFbo[i], t.bloomTex[i]);
   }
   texture(t.finalTex, w, h, GL_RGBA8, GL_UNSIGNED_BYTE);
@@ -238,33 +259,42 @@ void GlRenderer::Render(const FrameData& frame) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const CameraData* glowing = nullptr;
   for (const auto& cam : frame.cameras) {
     if (cam.target) continue;
     RenderCamera(frame, cam, t.sceneFbo, w, h, false);
-    if (cam.bloom && frame.quality.bloom) ApplyBloom(cam, w, h);
+    if (cam.bloom && frame.quality.bloom) glowing = &cam;
   }
 
-  // Resolve, then copy into the 8-bit image the UI goes onto.
+  // Resolve once; the glow (of the last screen camera that asks for it) is made from the
+  // resolved scene and added in the last pass, which also tone-maps into sRGB.
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (glowing) ApplyBloom(*glowing, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, t.finalFbo);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  // The image is opaque whatever alpha the scene left: clear alpha to 1, copy colour only.
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glUseProgram(programs_->copy.id);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const auto& F = programs_->finish;
+  glUseProgram(F.id);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t.resolveTex);
-  glUniform1i(programs_->copy.tex, 0);
-  glUniform4f(programs_->copy.factor, 1, 1, 1, 1);
+  if (glowing) {
+    const Rect& vp = glowing->viewport;
+    // Texture coordinates run up from the bottom; viewports down from the top.
+    glUniform4f(F.rect, vp.x, 1.f - (vp.y + vp.height), vp.x + vp.width, 1.f - vp.y);
+    glUniform1f(F.amount, std::max(glowing->bloomIntensity, 0.f));
+  } else {
+    glUniform1f(F.amount, 0.f);
+  }
   DrawScreenTriangle();
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   RenderUi(frame, w, h);
 
@@ -303,7 +333,8 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
   // Keep the box still relative to the light's texels so shadow edges do not crawl.
   Matrix4x4 lightView = Matrix4x4::View(Vector3::zero(), rot);
   Vector3 c = lightView.MultiplyPoint3x4(centre);
-  float texel = 2 * radius / kShadowMapSize;
+  shadowSize_ = std::clamp(frame.quality.shadowMapSize, 256, kShadowMapSize);
+  float texel = 2 * radius / shadowSize_;
   shadowTexelWorld_ = texel;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
@@ -313,7 +344,7 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
 
   Targets& t = *targets_;
   glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearDepth(1);
@@ -356,7 +387,9 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (cam.clear == CameraClear::SolidColor) {
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
+    // The screen's buffer holds linear light; 8-bit targets hold finished sRGB values.
+    Color c = flipY ? cam.clearColor : SrgbToLinear(cam.clearColor);
+    glClearColor(c.r, c.g, c.b, cam.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clear == CameraClear::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -368,6 +401,25 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
   if (flipY) viewProj = FlipY() * viewProj;
   glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m.data());
   glUniform3f(L.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  glUniform1f(L.encode, flipY ? 1.f : 0.f);
+  {
+    const Environment& env = frame.environment;
+    glUniform3f(L.envZenith, env.zenith.r, env.zenith.g, env.zenith.b);
+    glUniform3f(L.envHorizon, env.horizon.r, env.horizon.g, env.horizon.b);
+    glUniform3f(L.envGround, env.ground.r, env.ground.g, env.ground.b);
+    int boxes = std::clamp(env.boxCount, 0, Environment::kMaxBoxes);
+    float dirs[Environment::kMaxBoxes * 4] = {}, cols[Environment::kMaxBoxes * 3] = {};
+    for (int i = 0; i < boxes; ++i) {
+      const SoftBox& b = env.boxes[static_cast<size_t>(i)];
+      Vector3 d = b.direction.normalized();
+      float d4[4] = {d.x, d.y, d.z, b.sharpness}, c3[3] = {b.color.r, b.color.g, b.color.b};
+      std::memcpy(dirs + i * 4, d4, sizeof d4);
+      std::memcpy(cols + i * 3, c3, sizeof c3);
+    }
+    glUniform1i(L.envBoxCount, boxes);
+    glUniform4fv(L.envBoxDir, Environment::kMaxBoxes, dirs);
+    glUniform3fv(L.envBoxColor, Environment::kMaxBoxes, cols);
+  }
   glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
   glUniform4f(L.fog, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
               frame.fog.enabled ? frame.fog.density : 0.f);
@@ -401,6 +453,8 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
   glUniform1i(L.shadowLight, shadowsThisFrame_ ? shadowLight_ : -1);
   glUniformMatrix4fv(L.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m.data());
   glUniform2f(L.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  // Smaller maps use the lower left part of the texture.
+  glUniform1f(L.shadowExtent, static_cast<float>(shadowSize_) / kShadowMapSize);
   glUniform1f(L.shadowNormalOffset, shadowTexelWorld_ * 1.5f);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
@@ -454,6 +508,7 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glUniform1i(L.lit, lit ? 1 : 0);
   glUniform1f(L.gloss, mat.GetFloat("_Glossiness"));
   glUniform1f(L.metal, mat.GetFloat("_Metallic"));
+  glUniform1f(L.coat, mat.GetFloat("_ClearCoat"));
   Color e = lit && mat.emission && mat.HasProperty("_EmissionColor")
                 ? mat.GetColor("_EmissionColor")
                 : Color::black();
@@ -487,29 +542,28 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
 
 void GlRenderer::ApplyBloom(const CameraData& cam, int w, int h) {
   Targets& t = *targets_;
-  int bw = std::max(w / 2, 1), bh = std::max(h / 2, 1);
+  int bw = std::max(w / 4, 1), bh = std::max(h / 4, 1);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
+  // The bright part at a quarter of the size (each pixel averages a 4 x 4 block through four
+  // filtered taps), then two blurs each way: a wide glow for a few cheap passes.
   const auto& P = *programs_;
   glActiveTexture(GL_TEXTURE0);
   glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[0]);
   glViewport(0, 0, bw, bh);
   glUseProgram(P.bright.id);
   glUniform1i(P.bright.tex, 0);
-  glUniform2f(P.bright.texel, 1.f / w, 1.f / h);
+  glUniform2f(P.bright.texel, 2.f / w, 2.f / h);
   glUniform1f(P.bright.threshold, cam.bloomThreshold);
   glBindTexture(GL_TEXTURE_2D, t.resolveTex);
   DrawScreenTriangle();
   glUseProgram(P.blur.id);
   glUniform1i(P.blur.tex, 0);
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 2; ++pass) {
     float spread = static_cast<float>(pass + 1);
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[1]);
     glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
@@ -520,26 +574,6 @@ void GlRenderer::ApplyBloom(const CameraData& cam, int w, int h) {
     glUniform2f(P.blur.step, 0, spread / bh);
     DrawScreenTriangle();
   }
-
-  // Add the glow back over this camera's part of the screen.
-  auto px = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
-  int x0 = px(cam.viewport.x, w), x1 = px(cam.viewport.x + cam.viewport.width, w);
-  int top = px(cam.viewport.y, h), bottom = px(cam.viewport.y + cam.viewport.height, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
-  glViewport(0, 0, w, h);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, h - bottom, x1 - x0, bottom - top);
-  glEnable(GL_BLEND);
-  glBlendEquation(GL_FUNC_ADD);
-  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-  glUseProgram(P.copy.id);
-  glUniform1i(P.copy.tex, 0);
-  float k = std::max(cam.bloomIntensity, 0.f);
-  glUniform4f(P.copy.factor, k, k, k, 0);
-  glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
-  DrawScreenTriangle();
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 }
 

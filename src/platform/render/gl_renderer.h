@@ -69,6 +69,7 @@ class GlRenderer : public Renderer {
   bool shadowsThisFrame_ = false;
   Vector3 shadowDirection_;
   float shadowTexelWorld_ = 0;
+  int shadowSize_ = 2048;  // texels of the shadow map this frame
 };
 
 }  // namespace carcity

@@ -12,7 +12,8 @@ struct GlRenderer::Programs {
     GLint model, viewProj, normalMatrix, shadowMatrix, color, mainST, decalST, hasDecal, emission,
         gloss, metal, lit, ambient, cameraPos, lightCount, lightPos, lightDir, lightColor,
         lightSpot, shadowLight, shadowTexel, fog, mainTex, decalTex, shadowMap, opaque,
-        shadowNormalOffset;
+        shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir,
+        envBoxColor;
   } lit;
   struct Depth {
     GLuint id = 0;
@@ -34,15 +35,19 @@ struct GlRenderer::Programs {
     GLuint id = 0;
     GLint tex, factor;
   } copy;
+  struct Finish {
+    GLuint id = 0;
+    GLint tex, bloom, amount, rect, envBoxCount;
+  } finish;
 
   ~Programs() {
-    for (GLuint p : {lit.id, depth.id, ui.id, bright.id, blur.id, copy.id})
+    for (GLuint p : {lit.id, depth.id, ui.id, bright.id, blur.id, copy.id, finish.id})
       if (p) glDeleteProgram(p);
   }
 };
 
-// Off-screen buffers: the scene (multisampled when asked), its resolved copy, two half-size bloom
-// buffers, the final 8-bit image the UI is drawn onto, and the shadow map.
+// Off-screen buffers: the scene (multisampled when asked), its resolved copy, two quarter-size
+// bloom buffers, the final 8-bit image the UI is drawn onto, and the shadow map.
 struct GlRenderer::Targets {
   int width = 0, height = 0, samples = -1;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/render/gl_pbr_shader.h"
+
 namespace carcity::gl {
 namespace {
 
@@ -70,20 +72,26 @@ uniform vec4 uLightSpot[8];   // x cos of the outer half angle, y of the inner
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowLight;     // index of the light with the shadow map, or -1
 uniform vec2 uShadowTexel;
+uniform float uShadowExtent;  // share of the shadow texture the map covers
 uniform vec4 uFog;            // rgb colour, a density (0: no fog)
 uniform float uOpaque;        // 1: alpha is written as 1
+uniform float uCoat;          // clear coat over the paint, 0..1
+uniform float uEncode;        // 1: tone curve and sRGB here (8-bit targets)
 out vec4 fragColor;
 
 float Shadow(vec3 n, vec3 l) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.xy *= uShadowExtent;
   float bias = 0.0005;
-  // 3 x 3 filtered taps: soft edges instead of stair steps where the map is coarse.
+  // Four filtered taps half a texel apart: each is itself a 2 x 2 comparison, so the edge is a
+  // soft 3 x 3 texel blend for less than half the lookups.
   float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-  return s / 9.0;
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+  return s * 0.25;
 }
 
 void main() {
@@ -93,17 +101,23 @@ void main() {
     base.rgb = mix(base.rgb, d.rgb, d.a);
     base.a = base.a + d.a * (1.0 - base.a);
   }
-  vec3 color = base.rgb;
+  vec3 color = SrgbToLinear(base.rgb);
   if (uLit == 1) {
+    vec3 albedo = color;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorld);
-    float gloss = clamp(uGloss, 0.0, 1.0);
+    float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
     float metal = clamp(uMetal, 0.0, 1.0);
-    vec3 specColor = mix(vec3(0.04), base.rgb, metal);
-    float shininess = exp2(1.0 + 10.0 * gloss);
-    float norm = (shininess + 8.0) / (8.0 * 3.14159265);
-    vec3 diffuse = uAmbient;
+    float coat = clamp(uCoat, 0.0, 1.0);
+    float ndv = max(dot(n, v), 1e-4);
+    vec3 f0 = mix(vec3(0.04), albedo, metal);
+    const float coatRough = 0.14;
+    float coatF = coat * (0.04 + 0.96 * pow(1.0 - ndv, 5.0));
+    float under = 1.0 - coatF;
+    vec2 ab = EnvBrdf(ndv, rough);
+    vec3 comp = 1.0 + f0 * (1.0 / max(ab.x + ab.y, 1e-3) - 1.0);  // energy compensation
+    vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
       vec3 l;
@@ -126,22 +140,28 @@ void main() {
       float ndl = dot(n, l);
       if (ndl <= 0.0) continue;
       if (i == uShadowLight) arriving *= Shadow(n, l);
-      diffuse += arriving * ndl;
-      vec3 h = normalize(l + v);
-      specular += arriving * specColor * (pow(max(dot(n, h), 0.0), shininess) * norm * ndl);
+      arriving *= ndl;
+      diffuse += arriving;
+      // Lamps are small, not points (kMinLightRoughness in draw_list.cpp).
+      vec3 s = Ggx(n, v, l, max(rough, 0.18), f0) * comp * under;
+      if (coat > 0.0) s += Ggx(n, v, l, max(coatRough, 0.18), vec3(0.04)) * coat;
+      specular += arriving * s;
     }
-    float ndv = clamp(dot(n, v), 0.0, 1.0);
     vec3 r = n * (2.0 * dot(n, v)) - v;
-    vec3 env = mix(uAmbient * 0.5, uAmbient * 1.5, r.y * 0.5 + 0.5);
-    vec3 fres = specColor + (vec3(1.0) - specColor) * (pow(1.0 - ndv, 5.0) * gloss);
-    specular += env * fres * (0.3 + 0.7 * gloss);
-    color = base.rgb * diffuse * (1.0 - metal) + specular;
+    vec3 specE = (f0 * ab.x + ab.y) * comp;
+    specular += EnvRadiance(r, rough) * specE * under;
+    if (coat > 0.0) specular += EnvRadiance(r, coatRough) * coatF;
+    diffuse = (diffuse + EnvDiffuse(n)) * (1.0 - metal) * under * (1.0 - specE);
+    color = albedo * diffuse + specular;
   }
   color += uEmission;
   if (uFog.a > 0.0) {
     float d = length(uCameraPos - vWorld) * uFog.a;
-    color = mix(uFog.rgb, color, exp(-d * d));
+    color = mix(SrgbToLinear(uFog.rgb), color, exp(-d * d));
   }
+  // Cameras that draw into 8-bit textures finish the picture here; the screen's does it after
+  // bloom.
+  if (uEncode > 0.5) color = LinearToSrgb(ToneCurve(color));
   fragColor = vec4(color, uOpaque > 0.5 ? 1.0 : base.a);
 }
 )";
@@ -230,6 +250,7 @@ void main() {
                    texture(uTex, vUv + uTexel * vec2(0.5, -0.5)).rgb +
                    texture(uTex, vUv + uTexel * vec2(-0.5, 0.5)).rgb +
                    texture(uTex, vUv + uTexel * vec2(0.5, 0.5)).rgb);
+  c = min(c, vec3(4.0));  // one hot highlight must not flood the glow
   float b = max(c.r, max(c.g, c.b));
   fragColor = vec4(c * (max(b - uThreshold, 0.0) / max(b, 1e-4)), 1.0);
 }
@@ -254,6 +275,23 @@ uniform sampler2D uTex;
 uniform vec4 uFactor;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uFactor; }
+)";
+
+// The screen's last pass: the scene plus its glow, through the tone curve into sRGB.
+const char* kFinishFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform sampler2D uBloom;
+uniform float uBloomAmount;
+uniform vec4 uBloomRect;  // x0, y0, x1, y1 of the glowing camera, in texture coordinates
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUv).rgb;
+  if (uBloomAmount > 0.0 && vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
+      vUv.y <= uBloomRect.w)
+    c += texture(uBloom, vUv).rgb * uBloomAmount;
+  fragColor = vec4(LinearToSrgb(ToneCurve(c)), 1.0);
+}
 )";
 
 GLuint Compile(Log& log, GLenum type, const std::string& src, const char* what) {
@@ -289,6 +327,8 @@ const char* Name(ShaderKind k) {
       return "blur";
     case ShaderKind::kCopy:
       return "copy";
+    case ShaderKind::kFinish:
+      return "finish";
   }
   return "?";
 }
@@ -313,7 +353,7 @@ std::string FragmentSource(ShaderKind kind, bool es) {
   std::string s = Header(es);
   switch (kind) {
     case ShaderKind::kLit:
-      return s + kSampleImage + kLitFragment;
+      return s + kSampleImage + PbrFunctions() + kLitFragment;
     case ShaderKind::kDepth:
       return s + kDepthFragment;
     case ShaderKind::kUi:
@@ -324,6 +364,8 @@ std::string FragmentSource(ShaderKind kind, bool es) {
       return s + kBlurFragment;
     case ShaderKind::kCopy:
       return s + kCopyFragment;
+    case ShaderKind::kFinish:
+      return s + PbrFunctions() + kFinishFragment;
   }
   return s;
 }

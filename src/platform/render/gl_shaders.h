@@ -16,6 +16,7 @@ enum class ShaderKind {
   kBright,  // bloom: the part above the threshold
   kBlur,    // bloom: one direction of a Gaussian blur
   kCopy,    // a texture onto the screen, times a factor
+  kFinish,  // the scene and its glow through the tone curve into sRGB
 };
 
 // The vertex and fragment sources for `kind`; `es` selects the GLSL ES 3.00 header.

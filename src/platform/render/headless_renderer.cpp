@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/pbr_shading.h"
 #include "platform/render/ui_fill.h"
 
 namespace carcity {
@@ -122,6 +123,7 @@ void HeadlessRenderer::DrawMesh(const FrameData& frame, const CameraData& cam,
   Matrix4x4 normalMatrix = item.model.inverse().transpose();
   Color matColor = mat.GetColor("_Color");
   float gloss = mat.GetFloat("_Glossiness"), metal = mat.GetFloat("_Metallic");
+  float coat = mat.GetFloat("_ClearCoat");
   bool lit = mat.lit();
 
   vertices_.resize(n);
@@ -137,8 +139,15 @@ void HeadlessRenderer::DrawMesh(const FrameData& frame, const CameraData& cam,
     Vector3 world = item.model.MultiplyPoint3x4(mesh.positions[i]);
     if (lit) {
       Vector3 normal = hasNormals ? normalMatrix.MultiplyVector(mesh.normals[i]) : Vector3::up();
-      SurfaceLight s = ShadeSurface(lights, frame.ambient, world, normal, cam.position,
-                                    Multiply(matColor, tint), gloss, metal);
+      SurfaceInput in;
+      in.position = world;
+      in.normal = normal;
+      in.cameraPos = cam.position;
+      in.albedo = SrgbToLinear(Multiply(matColor, tint));
+      in.glossiness = gloss;
+      in.metallic = metal;
+      in.clearCoat = coat;
+      SurfaceLight s = ShadeSurface(lights, frame.environment, in);
       diffuse = s.diffuse;
       specular = s.specular;
     }
@@ -175,9 +184,15 @@ void HeadlessRenderer::DrawMesh(const FrameData& frame, const CameraData& cam,
       base = {base.r + (d.r - base.r) * d.a, base.g + (d.g - base.g) * d.a,
               base.b + (d.b - base.b) * d.a, base.a + d.a * (1 - base.a)};
     }
-    Color out{base.r * a[kDiffuse] + a[kSpecular] + emission.r,
-              base.g * a[kDiffuse + 1] + a[kSpecular + 1] + emission.g,
-              base.b * a[kDiffuse + 2] + a[kSpecular + 2] + emission.b, base.a};
+    Color out = base;
+    if (lit) {
+      // Lit in linear light, then through the tone curve back to display values.
+      Color lin = SrgbToLinear(base);
+      out = {LinearToSrgb(ToneCurve(lin.r * a[kDiffuse] + a[kSpecular] + emission.r)),
+             LinearToSrgb(ToneCurve(lin.g * a[kDiffuse + 1] + a[kSpecular + 1] + emission.g)),
+             LinearToSrgb(ToneCurve(lin.b * a[kDiffuse + 2] + a[kSpecular + 2] + emission.b)),
+             base.a};
+    }
     float f = a[kFog];
     if (f < 1.f) {
       out.r = fogColor.r + (out.r - fogColor.r) * f;

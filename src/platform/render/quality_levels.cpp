@@ -15,10 +15,11 @@ struct Level {
 };
 
 QualitySettings Make(bool shadows, float shadowDistance, int msaa, int pixelLights,
-                     int textureQuality) {
+                     int textureQuality, int shadowMapSize = 2048) {
   QualitySettings q;
   q.shadows = shadows;
   q.shadowDistance = shadowDistance;
+  q.shadowMapSize = shadowMapSize;
   q.msaa = msaa;
   q.bloom = true;
   q.pixelLightCount = pixelLights;
@@ -30,7 +31,7 @@ const std::array<Level, kQualityLevelCount>& Levels() {
   static const std::array<Level, kQualityLevelCount> levels = {{
       {"Fastest", Make(false, 0.f, 0, 0, 1)},
       {"Simple", Make(false, 0.f, 0, 1, 0)},
-      {"Good", Make(true, 30.f, 0, 2, 0)},
+      {"Good", Make(true, 30.f, 0, 2, 0, 1024)},
       {"Beautiful", Make(true, 60.f, 2, 3, 0)},
       {"Fantastic", Make(true, 120.f, 4, 4, 0)},
   }};

@@ -14,6 +14,7 @@
 #include "platform/render/font.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pbr_shading.h"
 #include "platform/render/rect.h"
 #include "platform/render/texture.h"
 
@@ -98,6 +99,7 @@ using UiDraw = std::variant<UiQuad, UiText>;
 struct QualitySettings {
   bool shadows = true;
   float shadowDistance = 60.f;  // metres from the camera that the shadow map covers
+  int shadowMapSize = 2048;     // texels along each side of the shadow map (256 to 2048)
   int msaa = 0;                 // 0, 2, 4 or 8 samples
   bool bloom = true;            // lets cameras that ask for bloom have it
   int pixelLightCount = 4;      // point and spot lights lit per camera, nearest first
@@ -116,6 +118,7 @@ struct FrameData {
   std::vector<LightData> lights;
   std::vector<UiDraw> ui;  // over everything, in order
   Color ambient{0.35f, 0.37f, 0.42f, 1.f};
+  Environment environment = Environment::FromAmbient(ambient);  // what lit surfaces reflect
   FogSettings fog;
   QualitySettings quality;
 };

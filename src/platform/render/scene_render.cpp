@@ -70,6 +70,7 @@ void RenderSystem::Collect(World& world, FrameData& f) {
   f.ui.clear();
   f.quality = quality;
   f.ambient = settings.ambient;
+  f.environment = settings.environment();
   f.fog = settings.fog;
   int width = renderer_->width(), height = renderer_->height();
 

@@ -42,8 +42,8 @@ class Camera : public Component {
   float farClipPlane = 1000.f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
   CameraClear clearFlags = CameraClear::SolidColor;
-  float depth = 0;           // lower draws first
-  Rect rect{0, 0, 1, 1};     // viewport fractions
+  float depth = 0;        // lower draws first
+  Rect rect{0, 0, 1, 1};  // viewport fractions
   uint32_t cullingMask = 0xFFFFFFFFu;
   std::shared_ptr<Texture2D> targetTexture;
   bool bloom = false;
@@ -73,10 +73,17 @@ class Light : public Component {
   bool shadows = false;
 };
 
-// Scene-wide look: ambient light and fog.
+// Scene-wide look: ambient light, what surfaces reflect, and fog. Without soft boxes the
+// environment is the plain gradient of the ambient colour; with them (`studioLight` > 0) it is a
+// studio whose panels shine at that brightness, its room tinted by the ambient colour.
 struct RenderSettings {
   Color ambient{0.35f, 0.37f, 0.42f, 1.f};
+  float studioLight = 0.f;
   FogSettings fog;
+  Environment environment() const {
+    return studioLight > 0 ? Environment::Studio(ambient, studioLight)
+                           : Environment::FromAmbient(ambient);
+  }
 };
 
 // Collects the frame and hands it to the renderer. Other layers (the UI) add what they draw

@@ -113,6 +113,8 @@ TEST_F(RenderGl, GlossAndMetalChangeTheLook) {
   scene.frame.cameras[0].clearColor = {0, 0, 0, 1};
   Material m = scene.red;
   scene.Add(quad, m, {0, 0, 0});
+  // A black room: only the sun lights the quad, so metal shows no colour of its own.
+  scene.frame.environment = Environment::Uniform(Color::black());
   auto centre = [&](float gloss, float metal, Vector3 light) {
     m.SetFloat("_Glossiness", gloss);
     m.SetFloat("_Metallic", metal);
@@ -128,11 +130,35 @@ TEST_F(RenderGl, GlossAndMetalChangeTheLook) {
   // Metal: the highlight takes the paint's colour.
   EXPECT_GT(metal.r, 180);
   EXPECT_LT(metal.g, metal.r / 3);
-  // Light from the side reflects away from the camera: paint shows its diffuse colour, metal
-  // has none and stays dark.
-  Color32 paintSide = centre(0.5f, 0, slanted), metalSide = centre(0.5f, 1, slanted);
+  // Light from the side reflects away from the camera: paint shows its diffuse colour, polished
+  // metal has none and stays dark.
+  Color32 paintSide = centre(0.5f, 0, slanted), metalSide = centre(0.9f, 1, slanted);
   EXPECT_GT(paintSide.r, 150);
   EXPECT_LT(metalSide.r, paintSide.r / 3);
+}
+
+// The shader's light budget, through the whole picture: a white, rough, non-metal sphere under an
+// even grey sky shows that grey all over, from its middle to its rim.
+TEST_F(RenderGl, WhiteSphereUnderAnEvenSkyShowsTheSky) {
+  Mesh ball = meshes::Sphere(1.2f, 48, 24);
+  Material white;
+  white.SetColor("_Color", Color::white());
+  white.SetFloat("_Glossiness", 0);
+  scene.frame.cameras[0].clearColor = {0, 0, 0, 1};
+  scene.frame.lights.clear();
+  scene.Add(ball, white, {0, 0, 0});
+  const float sky = 0.5f;  // linear light, below the tone curve's shoulder
+  scene.frame.environment = Environment::Uniform({sky, sky, sky, 1});
+  Texture2D img = Draw();
+  int expected = static_cast<int>(std::lround(LinearToSrgb(sky) * 255));
+  int lit = 0;
+  for (int x = 0; x < kW; ++x) {
+    Color32 c = img.GetPixel(x, kH / 2);
+    if (c.r < 40) continue;  // the black background
+    ++lit;
+    EXPECT_NEAR(c.r, expected, 8) << "x " << x;
+  }
+  EXPECT_GT(lit, 40);
 }
 
 TEST_F(RenderGl, UiRectAndTextLandWherePlaced) {

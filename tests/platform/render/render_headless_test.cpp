@@ -108,11 +108,14 @@ TEST_F(RenderHeadless, NearerBoxHidesFartherWhateverTheOrder) {
 }
 
 TEST_F(RenderHeadless, TransparentAndAdditiveBlendOverWhatIsBehind) {
+  // A black room, so that the glass shows no reflection of its own over the box.
+  scene.frame.environment = Environment::Uniform(Color::black());
   scene.Add(scene.box, scene.red, {0, 0, 1}, Quaternion::identity(), {4, 4, 1});
   Color32 opaque = Draw().GetPixel(kW / 2, kH / 2);
   int opaqueR = opaque.r;
   Material glass("Transparent");
   glass.SetColor("_Color", {0, 0, 1, 0.5f});
+  glass.SetFloat("_Glossiness", 1);  // a clear pane: its highlight is a point, not a haze
   scene.Add(scene.box, glass, {0, 0, -1});
   Color32 c = Draw().GetPixel(kW / 2, kH / 2);
   EXPECT_GT(c.b, 40);

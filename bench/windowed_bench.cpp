@@ -1,0 +1,70 @@
+// The garage in a real window (run under a virtual display for the software renderer): one frame
+// at each quality level with bloom on and off, with the draw calls and triangles of the frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/lib/game.h"
+#include "platform/render/bloom_effect.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/quality_levels.h"
+#include "platform/render/scene_render.h"
+
+namespace carcity {
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_GarageWindowedFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY (run under xvfb-run -s '-screen 0 1280x720x24')");
+    return;
+  }
+  const int level = static_cast<int>(state.range(0));
+  const bool bloom = state.range(1) != 0;
+  fs::path dir = fs::temp_directory_path() / ("carcity-bench-window-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  GameOptions o;
+  o.dataDir = dir.string();
+  o.width = 1280;
+  o.height = 720;
+  Game game(o);
+  std::string error;
+  if (!game.Init(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game.world().log().SetEcho(false);
+  ApplyQualityLevel(game.world(), level);
+  auto* rs = game.world().service<RenderSystem>();
+  rs->quality.bloom = true;
+  for (BloomEffect* b : game.world().FindObjectsOfType<BloomEffect>()) b->SetEnabled(bloom);
+  for (int i = 0; i < 60; ++i) game.Step();  // settle: Start, stat bars, shader compiles
+  for (auto _ : state) game.Step();
+  // What one frame draws, as the main camera sees it.
+  FrameData f;
+  rs->Collect(game.world(), f);
+  double draws = 0, triangles = 0;
+  for (const auto& cam : f.cameras)
+    for (const DrawItem* item : BuildDrawList(f, cam)) {
+      ++draws;
+      triangles += static_cast<double>(item->mesh->triangleCount());
+    }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = draws;
+  state.counters["triangles"] = triangles;
+  state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom"));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_GarageWindowedFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+}  // namespace
+}  // namespace carcity
+
+BENCHMARK_MAIN();

@@ -1,0 +1,55 @@
+#pragma once
+// The curves a garage car is lofted from: a side profile (the top of the lower body and its sill,
+// with arches over the wheels), a plan shape, cross-sections with tumblehome, and the cabin's
+// roof line. Body parts are placed on these curves so that every variant sits on its car.
+#include <vector>
+
+#include "content/car_models.h"
+#include "platform/render/loft_mesh.h"
+
+namespace carcity {
+
+class CarShape {
+ public:
+  // Room between a tyre and its arch at stock ride height: more than the suspension can lower
+  // the body, with the tilt of a cambered wheel on top.
+  static constexpr float kArchGap = 0.125f;
+
+  explicit CarShape(const CarStyle& style);
+
+  float front() const { return halfL_; }
+  float rear() const { return -halfL_; }
+  // The top of the lower body (the belt line, bonnet and boot) along the car's centre line.
+  float Top(float z) const;
+  // The underside, raised into an arch over each wheel.
+  float Bottom(float z) const;
+  // Half the width of the lower body at its widest, at `z`.
+  float HalfWidth(float z) const;
+  // Half the width of the lower body at height `y` (0 outside it).
+  float HalfWidthAt(float z, float y) const;
+
+  float cabinFront() const { return cabinFront_; }
+  float cabinRear() const { return cabinRear_; }
+  // The top of the cabin's roof along the centre line (the belt outside the cabin).
+  float Roof(float z) const;
+  // Half the cabin's width at its base and at its roof.
+  float CabinBase(float z) const;
+  float CabinTop(float z) const;
+
+  // Cross-sections for the loft of each surface, front to back ordered by z.
+  std::vector<meshes::LoftStation> BodyStations() const;
+  std::vector<meshes::LoftStation> CabinStations() const;
+  std::vector<meshes::LoftStation> RoofStations() const;
+
+ private:
+  float T(float z) const { return (z + halfL_) / (2 * halfL_); }
+  float EndRound(float z) const;
+  meshes::LoftStation BodyRing(float z) const;
+
+  CarStyle s_;
+  float halfL_, halfW_;
+  float cabinFront_, cabinRear_, frontRake_, rearRake_;
+  std::vector<float> wheelZ_;
+};
+
+}  // namespace carcity

@@ -1,0 +1,80 @@
+#include "platform/render/gl_pbr_shader.h"
+
+namespace carcity::gl {
+
+// Mirrors pbr_shading.cpp line for line; keep the two together.
+const char* PbrFunctions() {
+  return R"(
+uniform vec3 uEnvZenith;
+uniform vec3 uEnvHorizon;
+uniform vec3 uEnvGround;
+uniform int uEnvBoxCount;
+uniform vec4 uEnvBoxDir[4];    // xyz direction, w sharpness
+uniform vec3 uEnvBoxColor[4];
+const float PI = 3.14159265;
+
+vec3 SrgbToLinear(vec3 c) {
+  vec3 hdr = c;  // colours above white (glows) are light levels already
+  c = clamp(c, 0.0, 1.0);
+  vec3 lin = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+  return mix(lin, hdr, step(vec3(1.0), hdr));
+}
+vec3 LinearToSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+vec3 ToneCurve(vec3 x) {
+  const float knee = 0.6;
+  x = max(x, vec3(0.0));
+  vec3 rolled = knee + (1.0 - knee) * (1.0 - exp(-(x - knee) / (1.0 - knee)));
+  return mix(x, rolled, step(vec3(knee), x));
+}
+vec3 EnvGradient(float y, float blur) {
+  float w = 0.25 + 0.75 * blur;
+  float up = clamp(y / w, 0.0, 1.0), down = clamp(-y / w, 0.0, 1.0);
+  vec3 above = mix(uEnvHorizon, uEnvZenith, up * (2.0 - up));
+  vec3 below = mix(uEnvHorizon, uEnvGround, down * (2.0 - down));
+  return y >= 0.0 ? above : below;
+}
+vec3 EnvRadiance(vec3 dir, float rough) {
+  vec3 c = EnvGradient(dir.y, rough);
+  for (int i = 0; i < uEnvBoxCount; ++i) {
+    float k = max(uEnvBoxDir[i].w, 0.5);
+    float widened = k / (1.0 + k * rough * rough * 1.5);
+    float keep = (widened / k) * (1.0 - exp(-2.0 * k)) / (1.0 - exp(-2.0 * widened));
+    c += uEnvBoxColor[i] * (exp(widened * (dot(dir, uEnvBoxDir[i].xyz) - 1.0)) * keep);
+  }
+  return c;
+}
+vec3 EnvDiffuse(vec3 n) {
+  vec3 c = EnvGradient(n.y, 1.0);
+  for (int i = 0; i < uEnvBoxCount; ++i) {
+    float k = max(uEnvBoxDir[i].w, 0.5);
+    float facing = max(0.0, dot(n, uEnvBoxDir[i].xyz) * 0.8 + 0.2);
+    c += uEnvBoxColor[i] * (2.0 / k * facing * facing);
+  }
+  return c;
+}
+vec2 EnvBrdf(float ndv, float rough) {
+  vec4 r = rough * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
+  float a004 = min(r.x * r.x, exp2(-9.28 * ndv)) * r.x + r.y;
+  return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+// GGX highlight for a light, as a factor of its colour x cos(incidence); f0 per channel.
+vec3 Ggx(vec3 n, vec3 v, vec3 l, float rough, vec3 f0) {
+  float ndl = dot(n, l), ndv = max(dot(n, v), 1e-4);
+  if (ndl <= 0.0) return vec3(0.0);
+  vec3 h = normalize(l + v);
+  float ndh = max(dot(n, h), 0.0), vdh = max(dot(v, h), 0.0);
+  float a = max(rough * rough, 0.002), a2 = a * a;
+  float d = ndh * ndh * (a2 - 1.0) + 1.0;
+  float D = a2 / (PI * d * d);
+  float k = a / 2.0;
+  float G = (ndl / (ndl * (1.0 - k) + k)) * (ndv / (ndv * (1.0 - k) + k));
+  vec3 F = f0 + (1.0 - f0) * pow(1.0 - vdh, 5.0);
+  return D * G * F / (4.0 * ndl * ndv) * PI;
+}
+)";
+}
+
+}  // namespace carcity::gl

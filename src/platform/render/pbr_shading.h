@@ -1,0 +1,58 @@
+#pragma once
+// The surface model both renderers share: metallic and roughness with a GGX highlight, a clear
+// coat over car paint, and image-based light from an environment described by a sky gradient and
+// a few soft boxes. Lighting happens in linear light; the picture is made with a filmic tone curve
+// and sRGB output. The OpenGL shader computes the same (gl_pbr_shader.cpp).
+#include <array>
+
+#include "platform/math/color.h"
+#include "platform/math/vector.h"
+
+namespace carcity {
+
+// A rectangular light panel seen from the centre of the scene, as a soft lobe round `direction`.
+struct SoftBox {
+  Vector3 direction{0, 1, 0};
+  Color color{0, 0, 0, 1};  // radiance at the lobe's centre
+  float sharpness = 40.f;   // larger: a smaller, crisper panel
+};
+
+// Light arriving from every direction: a gradient from the ground through the horizon to the
+// zenith, plus the soft boxes. Prefiltered for rough surfaces by widening the lobes (energy kept)
+// and by blurring the gradient.
+struct Environment {
+  static constexpr int kMaxBoxes = 4;
+  Color zenith{0.5f, 0.5f, 0.5f, 1}, horizon{0.5f, 0.5f, 0.5f, 1}, ground{0.5f, 0.5f, 0.5f, 1};
+  std::array<SoftBox, kMaxBoxes> boxes{};
+  int boxCount = 0;
+
+  // The same colour from everywhere.
+  static Environment Uniform(Color c);
+  // The plain environment of a scene without one: the ambient colour, lighter above.
+  static Environment FromAmbient(Color ambient);
+  // A photo studio: soft boxes above and to the sides over a dim room, scaled by `brightness`.
+  static Environment Studio(Color ambient, float brightness = 1.f);
+
+  // Radiance towards `dir` as a surface of `roughness` (0 mirror .. 1 rough) sees it reflected.
+  Color Radiance(Vector3 dir, float roughness) const;
+  // Irradiance on a surface facing `n`, divided by pi (what a white matt surface shows).
+  Color Diffuse(Vector3 n) const;
+};
+
+// The specular reflectance of the environment integrated over the highlight (scale, bias of F0),
+// for a view at cosine `ndv` and `roughness`.
+Vector2 EnvironmentBrdf(float ndv, float roughness);
+
+// GGX highlight of one light for unit vectors n, v, l: the value that multiplies the light's
+// colour x cos(angle of incidence), with Fresnel for `f0` (one channel).
+float GgxSpecular(Vector3 n, Vector3 v, Vector3 l, float roughness, float f0);
+
+// Filmic tone curve (linear scene light to display light, 0..1).
+float ToneCurve(float x);
+// sRGB transfer: display light <-> encoded value, 0..1; colours above 1 (glows) pass as they are
+// into light.
+float SrgbToLinear(float v);
+float LinearToSrgb(float v);
+Color SrgbToLinear(Color c);
+
+}  // namespace carcity

@@ -1,0 +1,212 @@
+// The garage cars as geometry: lofted panels closed and facing out, wheels clear of the body at
+// every suspension setting the sliders allow, and every body-part variant on its car.
+#include "content/car_models.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/car_shape.h"
+#include "content/garage_data.h"
+#include "content/scenes.h"
+#include "content/tuning_data.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/render/mesh_checks.h"
+#include "platform/render/scene_render.h"
+#include "platform/store/memory_settings_store.h"
+#include "tuning/details_tuning1.h"
+
+namespace carcity {
+namespace {
+
+using mesh_checks::Solid;
+
+const Mesh* MeshOf(GameObject* go) {
+  auto* mf = go ? go->GetComponent<MeshFilter>() : nullptr;
+  return mf && mf->mesh ? mf->mesh.get() : nullptr;
+}
+
+// Every object with a mesh below `t` that is shown.
+void Collect(Transform* t, std::vector<GameObject*>& out) {
+  if (!t->gameObject()->activeSelf()) return;
+  if (MeshOf(t->gameObject())) out.push_back(t->gameObject());
+  for (Transform* c : t->children()) Collect(c, out);
+}
+
+TEST(CarModels, LoftedPanelsAreClosedAndFaceOutwards) {
+  World world;
+  for (const auto& gc : garage_data::Cars()) {
+    BuiltCar car = BuildCar(world, gc.style);
+    for (const char* part : {"Body", "Glass", "Roof"}) {
+      SCOPED_TRACE(gc.style.name + "/" + part);
+      const Mesh* m = MeshOf(car.root->transform()->Find(part)->gameObject());
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(mesh_checks::Unclosed(*m), "");
+      EXPECT_GT(mesh_checks::SignedVolume(*m), 0.0);
+      // Slivers where the underside climbs steeply into an arch lip may fold a little; more than
+      // one triangle in 200 turned against its normals shows as dark blotches.
+      EXPECT_LE(mesh_checks::NormalsAgainstFaces(*m), static_cast<int>(m->triangleCount() / 200));
+    }
+    const Mesh* tyre = MeshOf(car.wheels[0]->transform()->Find("Tyre")->gameObject());
+    ASSERT_NE(tyre, nullptr);
+    EXPECT_EQ(mesh_checks::Unclosed(*tyre), "") << gc.style.name << " tyre";
+  }
+}
+
+// The six cars are told apart by their shapes, not only by their names.
+TEST(CarModels, SixDifferentCarsWithTitlesOfTheirOwn) {
+  auto cars = garage_data::Cars();
+  for (size_t i = 0; i < cars.size(); ++i) {
+    EXPECT_EQ(cars[i].style.name, "Car" + std::to_string(i));  // saved purchases stay under these
+    EXPECT_FALSE(cars[i].style.title.empty());
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_NE(cars[i].style.title, cars[j].style.title);
+      CarShape a(cars[i].style), b(cars[j].style);
+      float differs = 0;
+      for (float t = -0.45f; t <= 0.45f; t += 0.05f) {
+        differs = std::max(
+            differs, std::fabs(a.Top(t * cars[i].style.length) - b.Top(t * cars[j].style.length)));
+        differs = std::max(differs, std::fabs(a.Roof(t * cars[i].style.length) -
+                                              b.Roof(t * cars[j].style.length)));
+      }
+      EXPECT_GT(differs, 0.05f) << cars[i].style.title << " and " << cars[j].style.title
+                                << " have one profile";
+    }
+  }
+}
+
+// The garage itself, with its suspension screen driving the real wheel and body transforms.
+struct Garage {
+  World world;
+  DetailsTuning1* suspension = nullptr;
+  Garage() {
+    world.dataFolder = (std::filesystem::temp_directory_path() / "carcity-car-models").string();
+    world.SetService<SettingsStore>(std::make_shared<MemorySettingsStore>());
+    InstallInput(world, std::make_unique<ScriptedInputSource>());
+    RegisterScenes(world);
+    EXPECT_TRUE(world.LoadSceneNow(kTuningSceneName));
+    world.Frame(0.02f);
+    suspension = world.FindObjectOfType<DetailsTuning1>();
+  }
+};
+
+TEST(CarModels, NoWheelTouchesTheBodyAtAnySuspensionSetting) {
+  Garage g;
+  ASSERT_NE(g.suspension, nullptr);
+  auto cars = garage_data::Cars();
+  const float camber = tuning_data::kCamberRange, offset = tuning_data::kOffsetRange,
+              height = tuning_data::kHeightRange;
+  for (size_t c = 0; c < cars.size(); ++c) {
+    g.suspension->SetCarSelected(static_cast<int>(c));
+    GameObject* root = nullptr;
+    for (Transform* t : g.world.Find("CarStand")->transform()->children())
+      if (t->gameObject()->name == cars[c].style.name) root = t->gameObject();
+    ASSERT_NE(root, nullptr) << cars[c].style.name;
+    Transform* parts = root->transform()->Find("Parts");
+    ASSERT_NE(parts, nullptr);
+    GameObject* bodyGo = nullptr;
+    for (Transform* t : root->transform()->children())
+      if (Transform* b = t->Find("Body")) bodyGo = b->gameObject();
+    ASSERT_NE(bodyGo, nullptr);
+    std::vector<Transform*> categories;
+    for (Transform* cat : parts->children())
+      if (cat->gameObject()->name != "Wheels") categories.push_back(cat);
+    const int variants = static_cast<int>(categories.front()->children().size());
+    const int wheelSets = 3;
+    for (float h : {-height})  // lowered all the way: the arches come closest
+      for (float cam : {-camber, camber})
+        for (float off : {-offset, offset})
+          for (int v = 0; v < std::max(variants, wheelSets); ++v) {
+            SCOPED_TRACE(cars[c].style.name + " height " + std::to_string(h) + " camber " +
+                         std::to_string(cam) + " offset " + std::to_string(off) + " variant " +
+                         std::to_string(v));
+            g.suspension->SetFrontHeight(h);
+            g.suspension->SetFrontCamber(cam);
+            g.suspension->SetBackCamber(cam);
+            g.suspension->SetFrontOffSet(off);
+            g.suspension->SetBackOffSet(off);
+            // Show variant v of every category (bumpers, skirts, ...) and wheel set v.
+            for (Transform* cat : categories)
+              for (int i = 0; i < static_cast<int>(cat->children().size()); ++i)
+                cat->GetChild(i)->gameObject()->SetActive(
+                    i == std::min(v, static_cast<int>(cat->children().size()) - 1));
+            std::vector<Solid> body;
+            body.emplace_back(*MeshOf(bodyGo), bodyGo->transform()->localToWorldMatrix());
+            std::vector<GameObject*> pieces;
+            for (Transform* cat : categories) Collect(cat, pieces);
+            for (GameObject* p : pieces)
+              body.emplace_back(*MeshOf(p), p->transform()->localToWorldMatrix());
+            for (const char* w : {"FL", "FR", "RL", "RR"}) {
+              Transform* pivot = nullptr;
+              for (Transform* t : root->transform()->children())
+                if (Transform* p = t->Find(std::string("Wheel") + w)) pivot = p;
+              ASSERT_NE(pivot, nullptr) << w;
+              std::vector<GameObject*> wheel;
+              Collect(pivot, wheel);
+              int inside = 0;
+              for (GameObject* part : wheel) {
+                if (part->name.rfind("Rim_", 0) == 0 &&
+                    part->name != "Rim_" + std::to_string(v % wheelSets))
+                  continue;
+                auto points = mesh_checks::WorldPositions(*MeshOf(part),
+                                                          part->transform()->localToWorldMatrix());
+                for (const Vector3& q : points)
+                  for (const Solid& s : body) inside += s.Inside(q);
+              }
+              EXPECT_EQ(inside, 0) << "wheel " << w << " reaches into the body";
+            }
+          }
+  }
+}
+
+TEST(CarModels, EveryVariantSitsOnItsCarAndInsideItsBounds) {
+  World world;
+  for (const auto& gc : garage_data::Cars()) {
+    const CarStyle& s = gc.style;
+    BuiltCar car = BuildCar(world, s);
+    GameObject* bodyGo = car.root->transform()->Find("Body")->gameObject();
+    Solid body(*MeshOf(bodyGo), bodyGo->transform()->localToWorldMatrix());
+    GameObject* roofGo = car.root->transform()->Find("Roof")->gameObject();
+    Solid roof(*MeshOf(roofGo), roofGo->transform()->localToWorldMatrix());
+    // The car's room: the body's box, a bumper's depth beyond each end, a wing's height above.
+    Vector3 lo = body.lo - Vector3{0.08f, 0.1f, 0.12f}, hi = body.hi + Vector3{0.08f, 0.3f, 0.12f};
+    hi.y = std::max(hi.y, roof.hi.y + 0.1f);
+    for (int c = 0; c < kPartCategories - 1; ++c)
+      for (size_t i = 0; i < car.variants[static_cast<size_t>(c)].size(); ++i) {
+        std::vector<GameObject*> pieces;
+        GameObject* v = car.variants[static_cast<size_t>(c)][i];
+        v->SetActive(true);
+        Collect(v->transform(), pieces);
+        for (GameObject* p : pieces) {
+          SCOPED_TRACE(s.name + " " + v->name + "/" + p->name);
+          Solid piece(*MeshOf(p), p->transform()->localToWorldMatrix());
+          EXPECT_GE(piece.lo.x, lo.x);
+          EXPECT_GE(piece.lo.y, lo.y);
+          EXPECT_GE(piece.lo.z, lo.z);
+          EXPECT_LE(piece.hi.x, hi.x);
+          EXPECT_LE(piece.hi.y, hi.y);
+          EXPECT_LE(piece.hi.z, hi.z);
+          // Touches the car: a piece's middle, moved down to its underside, is at most 3 cm from
+          // the body or roof below it (or inside them).
+          Vector3 under{(piece.lo.x + piece.hi.x) / 2, piece.lo.y + 0.005f,
+                        (piece.lo.z + piece.hi.z) / 2};
+          if (p->name == "Wing" ||  // held up by its stands
+              p->name == "Bumper" || p->name.rfind("Skirt", 0) == 0 ||
+              p->name.rfind("Fin", 0) == 0 || p->name == "Splitter")
+            continue;  // hung on the body's ends and sides, checked by the bounds above
+          float gap = 1e9f;
+          for (const Solid* surface : {&body, &roof}) {
+            if (surface->Inside(under)) gap = 0;
+            for (float d : surface->Hits(under, {0, -1, 0})) gap = std::min(gap, d);
+          }
+          EXPECT_LT(gap, 0.03f) << "floats above the car";
+          EXPECT_GT(piece.hi.y, body.Inside({under.x, piece.hi.y, under.z}) ? 1e9f : -1e9f)
+              << "sunk into the body";
+        }
+      }
+  }
+}
+
+}  // namespace
+}  // namespace carcity
