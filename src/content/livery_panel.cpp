@@ -32,7 +32,7 @@ namespace {
 using ui::Anchor;
 using ui::Place;
 
-const Color kPanelColor{0.06f, 0.07f, 0.09f, 0.9f};
+const Color kPanelColor{0.06f, 0.07f, 0.09f, 1.f};  // opaque: nothing behind shows through
 const Color kTitleColor{1, 0.85f, 0.3f, 1};
 const Color kSaveColor{0.1f, 0.45f, 0.15f, 0.95f};
 // Where the canvas sits in the world: out of the garage's sight, drawn by its own camera only.

@@ -136,6 +136,8 @@ void BuildRacePanels(World& world, GarageParts& parts) {
   auto* link = menu->gameObject()->AddComponent<SceneButton>();
   link->scene = "Menu";
   ui::Bind(menu, link, "Load");
+  // Behind every panel of the garage canvas, like the other stand controls.
+  menu->transform()->SetSiblingIndex(0);
 }
 
 }  // namespace carcity

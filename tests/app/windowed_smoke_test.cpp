@@ -179,7 +179,7 @@ TEST(WindowedSmoke, LiveryPainterStampsTheHoodAndSavesAPng) {
   fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "livery.txt";
   // A white car, a red square brush, one tap on the middle of the hood, then save to slot 1.
   std::ofstream(script)
-      << "frames 20\n"
+      << "frames 20\ncall Weather.StopRain\ncall CarContainerAnimation.SetRotationIntensity 0\n"
          "call ChangeColor.SetR 1\ncall ChangeColor.SetG 1\ncall ChangeColor.SetB 1\n"
          "click PaintMenuButton\nclick PaintLiveryButton\nwait 0.5\n"
          "click LiveryDecal36\n"
@@ -193,8 +193,9 @@ TEST(WindowedSmoke, LiveryPainterStampsTheHoodAndSavesAPng) {
       << "see " << (dir / "log.txt");
   auto a = LoadPng(before), b = LoadPng(after);
   ASSERT_TRUE(a && b);
-  // Around the tap the white hood turned red; far from it nothing changed.
-  auto red = [](Color32 c) { return c.r > 120 && c.g < 60 && c.b < 60; };
+  // Around the tap the white hood turned red (lit and toned: red well above green and blue); far
+  // from it nothing changed.
+  auto red = [](Color32 c) { return c.r > 120 && c.r > c.g + 80 && c.r > c.b + 80; };
   Region hood{640, 320, 780, 400};
   EXPECT_LT(CountPixels(*a, hood, red), 20);
   EXPECT_GT(CountPixels(*b, hood, red), 300);
@@ -247,7 +248,7 @@ TEST(WindowedSmoke, DrivesOnATrackWithTheCarOnScreen) {
   ASSERT_TRUE(img) << err;
   // The car is in the lower middle of the picture: its red tail lamps and its dark body.
   int red = CountPixels(*img, {480, 400, 800, 560},
-                        [](Color32 c) { return c.r > 170 && c.g < 60 && c.b < 60; });
+                        [](Color32 c) { return c.r > 170 && c.r > c.g + 80 && c.r > c.b + 80; });
   EXPECT_GT(red, 150);
   int dark = CountPixels(*img, {500, 330, 780, 560},
                          [](Color32 c) { return c.r < 25 && c.g < 25 && c.b < 30; });

@@ -160,8 +160,8 @@ void main() {
     color = mix(SrgbToLinear(uFog.rgb), color, exp(-d * d));
   }
   // Cameras that draw into 8-bit textures finish the picture here; the screen's does it after
-  // bloom.
-  if (uEncode > 0.5) color = LinearToSrgb(ToneCurve(color));
+  // bloom. Unlit surfaces (sprites, a livery canvas) keep their exact colours: no tone curve.
+  if (uEncode > 0.5) color = LinearToSrgb(uLit == 1 ? ToneCurve(color) : color);
   fragColor = vec4(color, uOpaque > 0.5 ? 1.0 : base.a);
 }
 )";
