@@ -21,7 +21,6 @@ echo "== crash test"
 bash scripts/crash_test.sh 60 build/release
 # The room server's threads under ThreadSanitizer: only the network library and its tests.
 echo "== tsan build"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+bash scripts/build.sh tsan
 echo "== tsan tests"
 ctest --preset tsan -j "$jobs"
