@@ -545,8 +545,6 @@ void PhysicsWorld::Impl::SweepFastBodies() {
                              btTransform(btQuaternion::getIdentity(), to), cb);
     if (!cb.hasHit()) continue;
     btVector3 n = cb.m_hitNormalWorld.normalized();
-    // Grazing a surface it runs along or leaves (a car low over the road) is no impact.
-    if ((to - from).dot(n) > -0.1f * (to - from).length()) continue;
     btScalar back = radius * 0.1f / std::max<btScalar>((to - from).length(), 1e-6);
     btScalar f = std::max<btScalar>(cb.m_closestHitFraction - back, 0);
     btTransform t = body->getWorldTransform();
