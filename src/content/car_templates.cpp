@@ -27,9 +27,15 @@ namespace carcity {
 
 namespace {
 
-// The garage's brake figures are the car's total; a wheel gets a quarter.
-constexpr float kBrakeScale = 0.25f;
-constexpr Vector3 kCenterOfMass{0, -0.2f, 0};
+// A wheel's brake torque per unit of the garage's brake figure: a stock car stops from 100 km/h
+// in 45-60 m, the top brake stage brings every car to what its tyres grip.
+constexpr float kBrakeScale = 0.4f;
+
+// The centre of mass sits in the body, above the road (the root is at the ground): the
+// accelerating car leans onto its rear tyres and the braking one onto its front tyres.
+Vector3 CenterOfMass(const CarStyle& s) {
+  return {0, s.clearance + 0.6f * s.bodyHeight, 0};
+}
 
 struct Assets {
   std::vector<std::shared_ptr<Texture2D>> liveries, plates;
@@ -157,7 +163,7 @@ GameObject* BuildTemplate(World& world, int number, CarRole role, const Assets& 
   body->collisionDetectionMode = CollisionDetectionMode::Continuous;
   // The body starts with the centre of mass the controller gives it, so nothing about the body
   // changes once it is in the physics world (a change then moved the car in some builds).
-  body->centerOfMass = kCenterOfMass;
+  body->centerOfMass = CenterOfMass(s);
   GameObject* shell = world.CreateGameObject("BodyCollider", rt);
   shell->layer = layers::VehicleMeshCollider;
   float h = s.bodyHeight + s.cabinHeight * 0.8f;
@@ -170,7 +176,9 @@ GameObject* BuildTemplate(World& world, int number, CarRole role, const Assets& 
   // Per wheel; a stock car stops below what its tyres grip, so better brakes stop it shorter.
   vc->brakeTorque = gc.brakeTorque * kBrakeScale;
   vc->steerAngle = 32;
-  vc->centerOfMassOffset = kCenterOfMass;
+  // The supercar puts its power down through all four wheels.
+  if (number == 5) vc->driveType = DriveType::AllWheel;
+  vc->centerOfMassOffset = CenterOfMass(s);
   if (role == CarRole::Other) {
     vc->canControl = false;
     vc->externalController = true;

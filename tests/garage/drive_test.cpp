@@ -2,6 +2,11 @@
 // stages the garage sells are felt on the road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "content/car_models.h"
 #include "content/car_templates.h"
 #include "content/garage_data.h"
@@ -81,6 +86,45 @@ TEST(DrivenCar, UpgradesAreFeltOnTheRoad) {
   EXPECT_LT(brakes.brakingDistance, stock.brakingDistance * 0.95f);
   RecordProperty("stock_at6s", std::to_string(stock.speedAt6s));
   RecordProperty("engine4_at6s", std::to_string(engine.speedAt6s));
+}
+
+// Every garage car, stock and with engine, turbo and brakes at the top stage: the upgraded car
+// is quicker to 100, faster flat out and stops no longer, and the figures are a road car's.
+TEST(DrivenCar, EveryCarIsQuickerFasterAndStopsShorterFullyUpgraded) {
+  auto drive = [](int car, bool full) {
+    World w;
+    if (full)
+      for (const char* k :
+           {"_EngineLevelSelected_", "_TurboLevelSelected_", "_BrakeLevelSelected_"})
+        Prefs(w).SetInt(std::to_string(car) + k, 4);
+    BuildTestStrip(w);
+    GameObject* go = Spawn(w, car);
+    auto* vc = go->GetComponent<VehicleController>();
+    TestDriveFigures f = VehicleTestDrive(w, *vc, {.maxSeconds = 40, .settledKmh = 1});
+    // The stop is straight: the car still points down the strip.
+    EXPECT_GT(vc->transform()->forward().z, 0.95f) << "car " << car << (full ? " full" : " stock");
+    return f;
+  };
+  std::vector<float> stock0to100;
+  for (int car = 0; car < 6; ++car) {
+    SCOPED_TRACE("car " + std::to_string(car));
+    TestDriveFigures stock = drive(car, false), full = drive(car, true);
+    std::printf("car %d  stock %.2f s %.1f km/h %.1f m   full %.2f s %.1f km/h %.1f m\n", car,
+                stock.zeroTo100, stock.topSpeed, stock.brakingDistance, full.zeroTo100,
+                full.topSpeed, full.brakingDistance);
+    ASSERT_GT(stock.zeroTo100, 0);
+    ASSERT_GT(full.zeroTo100, 0);
+    EXPECT_LT(full.zeroTo100, stock.zeroTo100);
+    EXPECT_GT(full.topSpeed, stock.topSpeed);
+    EXPECT_LE(full.brakingDistance, stock.brakingDistance);
+    // Road tyres: no car stops from 100 km/h in much under 30 m (about 1.3 g).
+    EXPECT_GT(full.brakingDistance, 30);
+    EXPECT_LT(stock.brakingDistance, 75);
+    stock0to100.push_back(stock.zeroTo100);
+  }
+  // The cheapest hatchback is the slowest, the supercar the quickest.
+  EXPECT_EQ(std::max_element(stock0to100.begin(), stock0to100.end()) - stock0to100.begin(), 0);
+  EXPECT_EQ(std::min_element(stock0to100.begin(), stock0to100.end()) - stock0to100.begin(), 5);
 }
 
 }  // namespace

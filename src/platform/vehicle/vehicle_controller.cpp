@@ -254,8 +254,11 @@ void VehicleController::Shift(float dt, float forwardSpeed, float groundRpm) {
     return;
   }
   int gears = static_cast<int>(gearRatios.size());
-  // Shifts follow the road speed, not spinning wheels.
-  if (currentGear < gears && groundRpm > 0.9f * maxEngineRPM && throttleInput > 0.05f) {
+  // Shifts follow the road speed, not spinning wheels; but an engine spun up to its limit gains
+  // nothing more in this gear (and the rev limiter would cut the drive), so it shifts up too.
+  bool atLimit = engineRPM >= 0.97f * maxEngineRPM && groundRpm > 0.6f * maxEngineRPM;
+  if (currentGear < gears && (groundRpm > 0.9f * maxEngineRPM || atLimit) &&
+      throttleInput > 0.05f) {
     ++currentGear;
     shiftTimer_ = shiftTime;
     if (useExhaustFlame) flameTimer_ = 0.15f;

@@ -60,7 +60,7 @@ class VehicleController : public Component {
   float shiftTime = 0.2f;        // seconds without drive while a gear changes
   float engineInertia = 0.1f;    // kg·m²; through the gears it steadies the driven wheels
   bool tractionControl = true;   // eases the throttle while the driven tyres spin
-  float tractionGrip = 1.2f;  // traction control: torque for this much of the tyres' peak grip (the
+  float tractionGrip = 0.9f;  // traction control: torque for this much of the tyres' peak grip (the
                               // rest spins up the drivetrain)
   bool antiLockBrakes = true;      // no wheel is braked harder than its tyre grips
   float differentialLock = 0.2f;   // 0 open: torque split evenly; 1 drives both wheels as one
