@@ -195,7 +195,9 @@ TEST_P(ViewsTest, OwnerLeavingRemovesItsObjectsAndTheirBufferedCalls) {
   auto& ev = b.rec.events;
   EXPECT_LT(std::find(ev.begin(), ev.end(), "destroy " + std::to_string(va)),
             std::find(ev.begin(), ev.end(), "player_left " + std::to_string(a.actor())));
-  EXPECT_EQ(a.client.views().size(), 0u);
+  // The leaver drops its own copies when the server has confirmed the leave, which may come after
+  // the others have heard of it.
+  EXPECT_TRUE(Pump([&] { return a.client.views().empty(); }));
 
   TestClient& late = InRoom("late", "1");
   ASSERT_TRUE(Pump([&] { return late.rec.rpcs.size() == 1; }));
