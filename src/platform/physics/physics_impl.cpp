@@ -51,6 +51,8 @@ World* PhysicsWorld::Impl::world() const {
 }
 
 void PhysicsWorld::Impl::Clear() {
+  for (auto& j : joints) TearDown(j.get());
+  joints.clear();
   for (auto& e : colliders)
     if (e->object && e->inWorld) dynamics.removeCollisionObject(e->object.get());
   for (auto& b : bodies)
@@ -113,6 +115,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider::Entry* e) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody::Entry* b) {
+  for (auto& j : joints)
+    if (j->a == b || j->b == b) TearDown(j.get());
   for (Collider::Entry* c : std::vector<Collider::Entry*>(b->children)) DetachCollider(c);
   for (auto& c : colliders)
     if (c->owner == b->raw) {
@@ -574,6 +578,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   Bind();
   SyncColliders();
   for (auto& b : bodies) SyncBody(b.get(), dt, false);
+  SyncJoints();
   StepWheels(dt);
   for (auto& up : bodies) {
     // Wheel forces were gathered after the bodies were brought in.

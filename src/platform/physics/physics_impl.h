@@ -42,6 +42,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Collider::Entry>> colliders;  // in registration order
   std::vector<std::unique_ptr<Rigidbody::Entry>> bodies;
   std::vector<Ref<WheelCollider>> wheels;
+  std::vector<std::unique_ptr<CharacterJoint::Entry>> joints;
   uint64_t nextId = 1;
   bool bindingDirty = true;
   uint64_t hierarchyGen = 0;
@@ -56,6 +57,9 @@ struct PhysicsWorld::Impl {
   void RefilterPairs();
   void RemoveCollider(Collider::Entry* e);
   void RemoveBody(Rigidbody::Entry* e);
+  void RemoveJoint(CharacterJoint::Entry* e);
+  // Takes a joint's constraint out of the simulation (it is rebuilt at the next step if wanted).
+  void TearDown(CharacterJoint::Entry* e);
 
   // The collider a hit or contact on `object` belongs to (`childIndex` for a body's compound).
   Collider::Entry* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -74,6 +78,7 @@ struct PhysicsWorld::Impl {
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
   void StepWheels(float dt);
+  void SyncJoints();
   void SweepFastBodies();
   void WriteBack();
   void Contacts();

@@ -30,6 +30,12 @@ PhysicsWorld::~PhysicsWorld() {
     }
   for (auto& w : impl_->wheels)
     if (WheelCollider* p = w.get()) p->physics_ = nullptr;
+  for (auto& e : impl_->joints)
+    if (CharacterJoint* j = e->joint.get()) {
+      j->entry_ = nullptr;
+      j->physics_ = nullptr;
+      j->built_ = false;
+    }
   impl_->Clear();
 }
 

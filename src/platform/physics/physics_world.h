@@ -12,6 +12,7 @@
 
 namespace carcity {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 class WheelCollider;
@@ -62,6 +63,8 @@ class PhysicsWorld : public System {
   void Remove(Rigidbody* b);
   void Add(WheelCollider* w);
   void Remove(WheelCollider* w);
+  void Add(CharacterJoint* j);
+  void Remove(CharacterJoint* j);
 
   struct Impl;
 
