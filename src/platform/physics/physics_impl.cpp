@@ -14,8 +14,15 @@ ObjectInfo* InfoOf(const btCollisionObject* o) {
   return o ? static_cast<ObjectInfo*>(o->getUserPointer()) : nullptr;
 }
 
+// Rotations compare by their components (q and -q are one rotation): a float dot product of
+// two equal rotations read back through a hierarchy can miss 1 by a few units in the last place,
+// which would count as a move and wake the body.
 bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) {
-  return (a - b).sqrMagnitude() < 1e-10f && std::fabs(Quaternion::Dot(qa, qb)) > 1 - 1e-7f;
+  if ((a - b).sqrMagnitude() >= 1e-10f) return false;
+  auto sq = [](float x, float y, float z, float w) { return x * x + y * y + z * z + w * w; };
+  float minus = sq(qa.x - qb.x, qa.y - qb.y, qa.z - qb.z, qa.w - qb.w);
+  float plus = sq(qa.x + qb.x, qa.y + qb.y, qa.z + qb.z, qa.w + qb.w);
+  return std::min(minus, plus) < 1e-11f;
 }
 
 // Bullet's damping: v *= (1 - d)^dt; the game's drag: v *= e^(-drag dt).
