@@ -428,8 +428,9 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     b->written = true;
   }
   if (!rb->isKinematic) {
-    btVector3 v = rb->velocityDirty_ ? Bt(rb->velocity_) : body->getLinearVelocity();
-    btVector3 w = rb->velocityDirty_ ? Bt(rb->angularVelocity_) : body->getAngularVelocity();
+    bool setVelocity = rb->velocityDirty_;
+    btVector3 v = setVelocity ? Bt(rb->velocity_) : body->getLinearVelocity();
+    btVector3 w = setVelocity ? Bt(rb->angularVelocity_) : body->getAngularVelocity();
     rb->velocityDirty_ = false;
     v += Bt(rb->velocityChange_ + rb->impulse_ / std::max(rb->mass, 1e-4f));
     btVector3 dw =
@@ -451,8 +452,10 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
           body->getWorldTransform().getBasis().transpose();
       torque += inertiaWorld * alpha;
     }
-    bool pushed = !force.isZero() || !torque.isZero() || rb->impulse_.sqrMagnitude() > 0 ||
-                  rb->velocityChange_.sqrMagnitude() > 0 || !dw.isZero();
+    // A velocity set by scene code wakes a sleeping body as a push does.
+    bool pushed = setVelocity || !force.isZero() || !torque.isZero() ||
+                  rb->impulse_.sqrMagnitude() > 0 || rb->velocityChange_.sqrMagnitude() > 0 ||
+                  !dw.isZero();
     body->applyCentralForce(force);
     body->applyTorque(torque);
     if (pushed) body->activate(true);
@@ -490,6 +493,22 @@ void PhysicsWorld::Impl::WriteBack() {
     b->written = true;
     rb->velocity_ = Cc(body->getLinearVelocity());
     rb->angularVelocity_ = Cc(w);
+  }
+}
+
+void PhysicsWorld::Impl::RestoreSimulated() {
+  for (auto& up : bodies) {
+    Rigidbody::Entry* b = up.get();
+    Rigidbody* rb = b->raw;
+    if (!b->inWorld || rb->isKinematic || rb->interpolation != RigidbodyInterpolation::Interpolate)
+      continue;
+    Transform* t = rb->transform();
+    if (!b->written || !SamePose(t->position(), t->rotation(), b->writtenPos, b->writtenRot))
+      continue;  // scene code put it somewhere since it was drawn: a teleport for the next step
+    if (SamePose(b->currPos, b->currRot, b->writtenPos, b->writtenRot)) continue;
+    t->SetPositionAndRotation(b->currPos, b->currRot);
+    b->writtenPos = t->position();
+    b->writtenRot = t->rotation();
   }
 }
 

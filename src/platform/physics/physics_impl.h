@@ -54,6 +54,9 @@ struct PhysicsWorld::Impl {
   // Brings colliders and moved bodies in without stepping, so queries see the scene as it is.
   void PrepareQueries();
   void Interpolate(float alpha);
+  // Before the frame's fixed steps: interpolated bodies back to their simulated poses, so code in
+  // the fixed step reads and moves them from there.
+  void RestoreSimulated();
   void RefilterPairs();
   void RemoveCollider(Collider::Entry* e);
   void RemoveBody(Rigidbody::Entry* e);

@@ -73,6 +73,11 @@ int PhysicsWorld::CollisionMaskOf(int layer) const {
   return layer >= 0 && layer < 32 ? matrix_[layer] : 0;
 }
 
+void PhysicsWorld::BeginFrame(World& world) {
+  world_ = &world;
+  impl_->RestoreSimulated();
+}
+
 void PhysicsWorld::PhysicsStep(World& world, float dt) {
   world_ = &world;
   Simulate(dt);

@@ -36,6 +36,7 @@ class PhysicsWorld : public System {
   // Layers that `layer` collides with, as a mask.
   int CollisionMaskOf(int layer) const;
 
+  void BeginFrame(World& world) override;  // before the fixed steps: simulated poses back
   void PhysicsStep(World& world, float dt) override;
   void UiEvents(World& world) override;  // after the frame's fixed steps: interpolated poses
   // One step outside the frame (benchmarks, tools).
