@@ -154,7 +154,7 @@ void PhysicsWorld::Impl::Bind() {
     Rigidbody* rb = c->attachedRigidbody();
     Rigidbody::Entry* be = rb ? rb->entry_ : nullptr;
     bool child = be && !c->isTrigger &&
-                 !(dynamic_cast<MeshCollider*>(c) && !static_cast<MeshCollider*>(c)->convex);
+                 !(c->kind() == ColliderKind::Mesh && !static_cast<MeshCollider*>(c)->convex);
     bool same = e->owner == rb && (child ? e->body == be : (e->body == nullptr));
     if (same) continue;
     DetachCollider(e);
@@ -354,6 +354,11 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     }
     if (moved) b->compound->recalculateLocalAabb();
   }
+  if (query) {
+    // Queries see shapes and poses only: the rest waits for the step.
+    SyncQueryPose(b);
+    return;
+  }
   // Material of the body: the first child's.
   if (!b->children.empty()) {
     body->setFriction(b->children.front()->raw->friction);
@@ -374,23 +379,6 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
   // Bullet's own swept tests skip compound shapes; SweepFastBodies does ours after the step.
   body->setCcdMotionThreshold(0);
 
-  if (query) {
-    // Between steps only the pose of a body that scene code moved changes.
-    Vector3 pos = t->position();
-    Quaternion rot = t->rotation();
-    if (!b->written || !SamePose(pos, rot, b->writtenPos, b->writtenRot)) {
-      btTransform target(Bt(rot), Bt(pos + rot * rb->centerOfMass));
-      body->setWorldTransform(target);
-      body->setInterpolationWorldTransform(target);
-      dynamics.updateSingleAabb(body);
-      b->writtenPos = pos;
-      b->writtenRot = rot;
-      b->written = true;
-      b->prevPos = b->currPos = pos;
-      b->prevRot = b->currRot = rot;
-    }
-    return;
-  }
   // Pose: scene code moving the object (or a kinematic body) places the body there.
   Vector3 pos = t->position();
   Quaternion rot = t->rotation();
@@ -466,6 +454,26 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
   b->preVelocity = Cc(body->getLinearVelocity());
   b->preAngular = Cc(body->getAngularVelocity());
   b->preCom = Cc(body->getWorldTransform().getOrigin());
+}
+
+// Between steps only the pose of a body that scene code moved changes.
+void PhysicsWorld::Impl::SyncQueryPose(Rigidbody::Entry* b) {
+  Rigidbody* rb = b->raw;
+  Transform* t = rb->transform();
+  btRigidBody* body = b->body.get();
+  Vector3 pos = t->position();
+  Quaternion rot = t->rotation();
+  if (!b->written || !SamePose(pos, rot, b->writtenPos, b->writtenRot)) {
+    btTransform target(Bt(rot), Bt(pos + rot * rb->centerOfMass));
+    body->setWorldTransform(target);
+    body->setInterpolationWorldTransform(target);
+    dynamics.updateSingleAabb(body);
+    b->writtenPos = pos;
+    b->writtenRot = rot;
+    b->written = true;
+    b->prevPos = b->currPos = pos;
+    b->prevRot = b->currRot = rot;
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {

@@ -78,6 +78,7 @@ struct PhysicsWorld::Impl {
   void DetachCollider(Collider::Entry* e);
   void SyncColliders();
   void SyncBody(Rigidbody::Entry* b, float dt, bool query);
+  void SyncQueryPose(Rigidbody::Entry* b);
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
   void StepWheels(float dt);
