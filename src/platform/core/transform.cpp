@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace carcity {
 
 void Transform::Changed() {
+  if (World* w = worldOrNull()) w->TransformChanged();
   // A world value is only cached after its ancestors' are, so a transform with all marks set
   // has marked children already.
   if (dirty_ && rotationDirty_ && scaleDirty_) return;

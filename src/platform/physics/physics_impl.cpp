@@ -178,7 +178,7 @@ void PhysicsWorld::Impl::Bind() {
 
 // ---- colliders with objects of their own
 
-void PhysicsWorld::Impl::SyncColliders() {
+void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
   for (auto& up : colliders) {
     Collider::Entry* e = up.get();
     if (e->body) continue;  // part of a compound
@@ -195,6 +195,7 @@ void PhysicsWorld::Impl::SyncColliders() {
         (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     bool recreate =
         rebuilt || !e->object || e->object->getCollisionFlags() != flags || e->info.layer != layer;
+    if (posesKnown && !recreate) continue;  // fields below are applied at the step
     btTransform pose = ColliderWorldFrame(*c);
     if (recreate) {
       if (e->object && e->inWorld) {
@@ -308,7 +309,7 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody::Entry* b) {
   b->info.moving = true;
 }
 
-void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
+void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown) {
   Rigidbody* rb = b->raw;
   Transform* t = rb->transform();
   // Shapes: rebuild when a child's shape changed or the centre of mass moved.
@@ -337,6 +338,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     dynamics.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->inWorld = true;
   }
+  if (query && posesKnown && b->written) return;
   // Children that moved relative to the body (a door opening, a collider nudged by code).
   if (b->compound) {
     btTransform bodyFrame(Bt(t->rotation()), Bt(t->position() + t->rotation() * rb->centerOfMass));
@@ -602,12 +604,17 @@ void PhysicsWorld::Impl::SweepFastBodies() {
 
 void PhysicsWorld::Impl::PrepareQueries() {
   Bind();
-  SyncColliders();
-  for (auto& b : bodies) SyncBody(b.get(), lastDt, true);
+  World* w = world();
+  uint64_t now = w ? w->transformGeneration() : 0;
+  bool posesKnown = now != 0 && now == queryPoses;
+  SyncColliders(posesKnown);
+  for (auto& b : bodies) SyncBody(b.get(), lastDt, true, posesKnown);
+  queryPoses = now;
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
+  queryPoses = 0;
   // Entries whose components went away without telling us (destroyed with their World).
   Bind();
   SyncColliders();

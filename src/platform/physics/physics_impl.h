@@ -47,6 +47,8 @@ struct PhysicsWorld::Impl {
   bool bindingDirty = true;
   uint64_t hierarchyGen = 0;
   float lastDt = 0.02f;
+  // The World's transform count when queries last brought poses in (0: not since the step).
+  uint64_t queryPoses = 0;
   std::map<std::pair<uint64_t, uint64_t>, PairRecord> pairs;  // touching after the last step
 
   void Clear();
@@ -76,8 +78,9 @@ struct PhysicsWorld::Impl {
  private:
   void Bind();
   void DetachCollider(Collider::Entry* e);
-  void SyncColliders();
-  void SyncBody(Rigidbody::Entry* b, float dt, bool query);
+  // `posesKnown`: no Transform changed since the last sync for queries, so poses need no look.
+  void SyncColliders(bool posesKnown = false);
+  void SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown = false);
   void SyncQueryPose(Rigidbody::Entry* b);
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
