@@ -61,14 +61,16 @@ void AdvancedRagdollController::SetActiveRagdoll(bool Enabled, bool Inertia) {
         b->SetAngularVelocity({});
         b->angularDrag = RagdollDrag;
       }
-  if (Enabled && Inertia && HipsRigidbody && Head) {
-    // Our ragdoll body is one block from head to feet: tip it over the way the body moves
-    // (backwards from standing), as loose limbs would fold.
-    Vector3 v = rigidBody ? rigidBody->velocity() : Vector3{};
-    Vector3 dir{v.x, 0, v.z};
-    dir = dir.magnitude() > 0.2f ? dir.normalized() : -transform()->forward();
-    HipsRigidbody->AddForceAtPosition(dir * (0.4f * HipsRigidbody->mass), Head->position(),
-                                      ForceMode::Impulse);
+  if (Enabled && Inertia && animator) {
+    // Loose limbs balanced upright would stand a moment before they fold: start the upper body
+    // falling the way the body moves (backwards from standing).
+    Transform* chest = animator->GetBoneTransform(HumanBodyBones::Chest);
+    if (Rigidbody* body = chest ? chest->gameObject()->GetComponent<Rigidbody>() : nullptr) {
+      Vector3 v = rigidBody ? rigidBody->velocity() : Vector3{};
+      Vector3 dir{v.x, 0, v.z};
+      dir = dir.magnitude() > 0.2f ? dir.normalized() : -transform()->forward();
+      body->AddForce(dir * 1.5f, ForceMode::VelocityChange);
+    }
   }
   if (Enabled) {
     if (player) {

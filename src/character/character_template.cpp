@@ -8,6 +8,7 @@
 #include "character/humanoid_clips.h"
 #include "character/orto_input.h"
 #include "character/phone_controls.h"
+#include "character/ragdoll_body.h"
 #include "character/third_person_controller.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -46,19 +47,13 @@ CharacterParts BuildCharacter(World& w, Vector3 position, Quaternion rotation) {
   capsule->center = {0, kCapsuleHeight / 2, 0};
   capsule->friction = 0;
 
-  // The ragdoll's body: one block on the hips, kinematic until the ragdoll takes over.
+  // The ragdoll's limbs, kinematic until the ragdoll takes over.
   Transform* hips = body.animator->GetBoneTransform(HumanBodyBones::Hips);
-  hips->gameObject()->layer = kRagdollLayer;
+  BuildRagdollBody(*body.animator, kRagdollLayer);
   // The character's own object is tagged "playerLocal" once it runs; level triggers and
-  // pick-ups look for a collider tagged "Player": the ragdoll block, which goes everywhere the
+  // pick-ups look for a collider tagged "Player": the hips' box, which goes everywhere the
   // character goes.
   hips->gameObject()->tag = std::string(tags::Player);
-  auto* hipsBody = hips->gameObject()->AddComponent<Rigidbody>();
-  hipsBody->mass = 60;
-  hipsBody->isKinematic = true;
-  auto* block = hips->gameObject()->AddComponent<BoxCollider>();
-  block->size = {0.45f, 1.7f, 0.3f};
-  block->center = {0, -0.08f, 0};
 
   auto* audio = root->AddComponent<AudioSource>();
   audio->playOnAwake = false;

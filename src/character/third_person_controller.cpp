@@ -88,9 +88,6 @@ bool ThirdPersonController::IsOwner() const {
 
 void ThirdPersonController::Drive(Vector3 v) {
   rb->SetVelocity(v);
-  // A body the physics has put to sleep (after standing still, or lying as a ragdoll) is not
-  // woken by a new velocity alone; any force wakes it. This one is too small to matter.
-  if (v.sqrMagnitude() > 0) rb->AddForce({0, 1e-4f, 0});
 }
 
 float ThirdPersonController::Dt() const {

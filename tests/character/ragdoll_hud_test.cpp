@@ -2,6 +2,8 @@
 
 #include "character/humanoid_clips.h"
 #include "kit_world.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -10,9 +12,21 @@ namespace {
 
 using testing::KitWorld;
 
+Rigidbody* ChestBody(KitWorld& k) {
+  return k.Anim()->GetBoneTransform(HumanBodyBones::Chest)->gameObject()->GetComponent<Rigidbody>();
+}
+
+// The line from `from` to `to` along the ground.
+Vector3 Flat(Vector3 from, Vector3 to) {
+  Vector3 d = to - from;
+  d.y = 0;
+  return d.normalized();
+}
+
 TEST(Ragdoll, ZoneDropsTheBodyTheRootFollowsAndItGetsUpFromItsBack) {
   KitWorld k;
-  k.Box("Zone", {0, 0.5f, 2.5f}, {3, 1, 1}, 0, Quaternion::identity(), "RagdollZone", true);
+  GameObject* zone =
+      k.Box("Zone", {0, 0.5f, 2.5f}, {3, 1, 1}, 0, Quaternion::identity(), "RagdollZone", true);
   k.in->HoldAxis("Vertical", 1);
   auto* r = k.Ragdoll();
   for (int i = 0; i < 200 && r->State != RagdollState::Ragdolled; ++i) k.Frames(1);
@@ -20,8 +34,7 @@ TEST(Ragdoll, ZoneDropsTheBodyTheRootFollowsAndItGetsUpFromItsBack) {
   k.in->HoldAxis("Vertical", 0);
   // A hit from the front topples it backwards, whatever its own tip.
   k.Frames(1);
-  r->HipsRigidbody->AddForceAtPosition(Vector3{0, 0, -150}, r->Head->position(),
-                                       ForceMode::Impulse);
+  ChestBody(k)->AddForce(Vector3{0, 0, -80}, ForceMode::Impulse);
   k.Seconds(3);
   EXPECT_TRUE(r->RagdollEnabled);
   EXPECT_TRUE(k.tpc->DisableAllMove);
@@ -29,15 +42,18 @@ TEST(Ragdoll, ZoneDropsTheBodyTheRootFollowsAndItGetsUpFromItsBack) {
   EXPECT_LT(Vector3::Distance(k.Pos(), r->Hips->position()), 1e-3f);  // the root follows
   EXPECT_LT(r->Head->position().y, 0.6f);                             // lying down
   EXPECT_FALSE(r->GetUpFromBelly);
+  Vector3 headToHips = Flat(r->Head->position(), r->Hips->position());
+  EXPECT_GT(headToHips.z, 0.7f);  // lying with its head towards -z
+  // It lies at the zone's edge: standing up there would drop it again.
+  k.w.Destroy(zone);
 
   r->State = RagdollState::WaitStablePosition;
   k.Frames(1);
   EXPECT_EQ(r->State, RagdollState::BlendToAnim);
   EXPECT_EQ(k.Anim()->GetCurrentAnimatorStateInfo(0).name, kGetUpFromBackState);
   EXPECT_EQ(r->Hips->parent(), r->HipsParent.get());
-  // Knocked backwards (head towards -z), it faces along the line from its head to its hips.
-  Vector3 f = k.pc.root->transform()->forward();
-  EXPECT_GT(f.z, 0.8f);
+  // It faces along the line from its head to its hips.
+  EXPECT_GT(Vector3::Dot(k.pc.root->transform()->forward(), headToHips), 0.99f);
   k.Seconds(0.6f);
   EXPECT_EQ(r->State, RagdollState::Animated);
   k.Seconds(3);
@@ -51,15 +67,16 @@ TEST(Ragdoll, FaceDownGetsUpFromTheBelly) {
   auto* r = k.Ragdoll();
   r->State = RagdollState::Ragdolled;
   k.Frames(1);
-  r->HipsRigidbody->AddForceAtPosition(Vector3{0, 0, 150}, r->Head->position(),
-                                       ForceMode::Impulse);  // from behind
+  ChestBody(k)->AddForce(Vector3{0, 0, 80}, ForceMode::Impulse);  // from behind
   k.Seconds(3);
   EXPECT_TRUE(r->GetUpFromBelly);
+  Vector3 hipsToHead = Flat(r->Hips->position(), r->Head->position());
+  EXPECT_GT(hipsToHead.z, 0.7f);  // lying with its head towards +z
   r->SetWaitStablePositionInvoked();
   k.Frames(1);
   EXPECT_EQ(k.Anim()->GetCurrentAnimatorStateInfo(0).name, kGetUpFromBellyState);
-  Vector3 f = k.pc.root->transform()->forward();
-  EXPECT_GT(f.z, 0.8f);  // facing along the line from its hips to its head
+  // Facing along the line from its hips to its head.
+  EXPECT_GT(Vector3::Dot(k.pc.root->transform()->forward(), hipsToHead), 0.99f);
   // Dead stays down.
   r->State = RagdollState::Animated;
   k.Seconds(3);
@@ -84,6 +101,44 @@ TEST(Ragdoll, AwayFromARoomALivingBodyGetsUpOnceItLiesStill) {
   k.tpc->Health = 0;
   k.Seconds(8);
   EXPECT_EQ(r->State, RagdollState::Ragdolled);
+}
+
+// Ragdolled, every limb is a free body held to its parent by its joint: the figure folds onto
+// the floor without coming apart, and back in the animation every limb follows its bone again.
+TEST(Ragdoll, LimbsFoldOntoTheFloorOnTheirJointsAndGoBackToTheAnimation) {
+  KitWorld k;
+  auto* r = k.Ragdoll();
+  ASSERT_GE(r->RagdollBones.size(), 11u);  // hips, chest, head, two arms and two legs of two
+  for (auto& b : r->RagdollBones) EXPECT_TRUE(b->isKinematic);
+  r->State = RagdollState::Ragdolled;
+  k.Seconds(3);
+  for (auto& b : r->RagdollBones) {
+    SCOPED_TRACE(b->gameObject()->name);
+    EXPECT_FALSE(b->isKinematic);
+    EXPECT_LT(b->transform()->position().y, 0.45f);   // down on the floor
+    EXPECT_GT(b->transform()->position().y, -0.05f);  // and not through it
+    if (auto* j = b->gameObject()->GetComponent<CharacterJoint>()) {
+      EXPECT_TRUE(j->active());
+      EXPECT_LT(
+          Vector3::Distance(j->transform()->TransformPoint(j->anchorPoint),
+                            j->connectedBody->transform()->TransformPoint(j->connectedAnchor())),
+          0.03f);
+    }
+  }
+  r->State = RagdollState::WaitStablePosition;
+  k.Seconds(4);
+  ASSERT_EQ(r->State, RagdollState::Animated);
+  for (auto& b : r->RagdollBones) EXPECT_TRUE(b->isKinematic);
+  // Walking on, the limbs' colliders are where the animated bones are.
+  k.in->HoldAxis("Vertical", 1);
+  k.Seconds(1);
+  Transform* chest = k.Anim()->GetBoneTransform(HumanBodyBones::Chest);
+  Vector3 front = chest->position() + chest->up() * 0.19f + k.pc.root->transform()->forward();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(k.w, front, -k.pc.root->transform()->forward(), hit, 2,
+                               1 << chest->gameObject()->layer));
+  EXPECT_EQ(hit.transform, chest);
+  EXPECT_NEAR(hit.distance, 1 - 0.11f, 0.03f);
 }
 
 TEST(Ragdoll, WaitStableWhileAnimatedReplaysTheGetUp) {

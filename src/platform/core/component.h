@@ -108,6 +108,7 @@ class Component : public Object {
   bool IsInvoking(std::string_view method) const;
 
   // Internal state used by the World.
+  World* worldOrNull() const { return world_; }
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace carcity {
 
 void Transform::Changed() {
-  if (dirty_) return;  // children were already marked when this one was
-  dirty_ = true;
+  if (World* w = worldOrNull()) w->TransformChanged();
+  // A world value is only cached after its ancestors' are, so a transform with all marks set
+  // has marked children already.
+  if (dirty_ && rotationDirty_ && scaleDirty_) return;
+  dirty_ = rotationDirty_ = scaleDirty_ = true;
   for (Transform* c : children_) c->Changed();
 }
 
@@ -27,15 +31,27 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-  Quaternion q = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return q.normalized();
+  if (rotationDirty_) {
+    if (parent_) parent_->rotation();  // ancestors first (see Changed)
+    // Composed from the local rotations up the chain, not from the parent's cached value, so
+    // the result is the same to the bit however the cache was filled.
+    Quaternion q = localRotation_;
+    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    cachedRotation_ = q.normalized();
+    rotationDirty_ = false;
+  }
+  return cachedRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
-  return s;
+  if (scaleDirty_) {
+    if (parent_) parent_->lossyScale();  // ancestors first (see Changed)
+    Vector3 s = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    cachedScale_ = s;
+    scaleDirty_ = false;
+  }
+  return cachedScale_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -81,7 +97,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  dirty_ = false;
+  dirty_ = rotationDirty_ = scaleDirty_ = false;
   Changed();
   if (worldPositionStays) {
     SetPosition(wp);

@@ -72,7 +72,11 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable Matrix4x4 cachedWorld_;
+  mutable Quaternion cachedRotation_;
+  mutable Vector3 cachedScale_;
   mutable bool dirty_ = true;
+  mutable bool rotationDirty_ = true;
+  mutable bool scaleDirty_ = true;
 };
 
 }  // namespace carcity

@@ -153,6 +153,9 @@ class World {
   // Bumped by every activation change and re-parenting; objects cache activeInHierarchy by it.
   uint64_t hierarchyGeneration() const { return hierarchyGen_; }
   void HierarchyChanged() { ++hierarchyGen_; }
+  // Counts changes to any Transform's local values or parent: equal counts, no world pose moved.
+  uint64_t transformGeneration() const { return transformGen_; }
+  void TransformChanged() { ++transformGen_; }
 
   // Internal: object and component bookkeeping.
   void ComponentAttached(Component* c);
@@ -230,6 +233,7 @@ class World {
   std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
   bool destroyPending_ = false;
   uint64_t hierarchyGen_ = 1;
+  uint64_t transformGen_ = 1;
   uint64_t componentsGen_ = 1;  // bumped when a component is added or removed
   mutable std::map<std::type_index, std::pair<uint64_t, std::vector<Component*>>> byType_;
   int batchDepth_ = 0;

@@ -2,6 +2,7 @@
 // Colliders: shapes on scene objects. A collider follows its object's Transform (position,
 // rotation and scale) and belongs to the nearest Rigidbody on the object or a parent; without
 // one it is static. Disabling or destroying it (or its object) takes it out of the physics world.
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/component.h"
@@ -12,6 +13,9 @@ namespace carcity {
 struct Mesh;
 class Rigidbody;
 class PhysicsWorld;
+
+// Which shape a collider is, without a cast (the physics sync asks for every collider often).
+enum class ColliderKind : uint8_t { Box, Sphere, Capsule, Mesh };
 
 class Collider : public Component {
   CARCITY_COMPONENT_NO_METHODS(Collider)
@@ -26,6 +30,7 @@ class Collider : public Component {
 
   // The body this collider moves with (nearest Rigidbody on this object or a parent), or null.
   Rigidbody* attachedRigidbody() const;
+  ColliderKind kind() const { return kind_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -35,6 +40,12 @@ class Collider : public Component {
   struct Entry;
   Entry* entry_ = nullptr;
   PhysicsWorld* physics_ = nullptr;
+
+ protected:
+  explicit Collider(ColliderKind kind) : kind_(kind) {}
+
+ private:
+  ColliderKind kind_;
 };
 
 class BoxCollider : public Collider {
@@ -42,6 +53,7 @@ class BoxCollider : public Collider {
   CARCITY_FIELD_TABLE(BoxCollider)
 
  public:
+  BoxCollider() : Collider(ColliderKind::Box) {}
   Vector3 center;
   Vector3 size{1, 1, 1};
 };
@@ -51,6 +63,7 @@ class SphereCollider : public Collider {
   CARCITY_FIELD_TABLE(SphereCollider)
 
  public:
+  SphereCollider() : Collider(ColliderKind::Sphere) {}
   Vector3 center;
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
 };
@@ -60,6 +73,7 @@ class CapsuleCollider : public Collider {
   CARCITY_FIELD_TABLE(CapsuleCollider)
 
  public:
+  CapsuleCollider() : Collider(ColliderKind::Capsule) {}
   Vector3 center;
   float radius = 0.5f;
   float height = 2.f;  // end to end, caps included
@@ -74,6 +88,7 @@ class MeshCollider : public Collider {
   CARCITY_FIELD_TABLE(MeshCollider)
 
  public:
+  MeshCollider() : Collider(ColliderKind::Mesh) {}
   std::shared_ptr<Mesh> sharedMesh;
   bool convex = false;
   // Call after editing the mesh's arrays so the collider rebuilds its shape.

@@ -14,8 +14,15 @@ ObjectInfo* InfoOf(const btCollisionObject* o) {
   return o ? static_cast<ObjectInfo*>(o->getUserPointer()) : nullptr;
 }
 
+// Rotations compare by their components (q and -q are one rotation): a float dot product of
+// two equal rotations read back through a hierarchy can miss 1 by a few units in the last place,
+// which would count as a move and wake the body.
 bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) {
-  return (a - b).sqrMagnitude() < 1e-10f && std::fabs(Quaternion::Dot(qa, qb)) > 1 - 1e-7f;
+  if ((a - b).sqrMagnitude() >= 1e-10f) return false;
+  auto sq = [](float x, float y, float z, float w) { return x * x + y * y + z * z + w * w; };
+  float minus = sq(qa.x - qb.x, qa.y - qb.y, qa.z - qb.z, qa.w - qb.w);
+  float plus = sq(qa.x + qb.x, qa.y + qb.y, qa.z + qb.z, qa.w + qb.w);
+  return std::min(minus, plus) < 1e-11f;
 }
 
 // Bullet's damping: v *= (1 - d)^dt; the game's drag: v *= e^(-drag dt).
@@ -51,6 +58,8 @@ World* PhysicsWorld::Impl::world() const {
 }
 
 void PhysicsWorld::Impl::Clear() {
+  for (auto& j : joints) TearDown(j.get());
+  joints.clear();
   for (auto& e : colliders)
     if (e->object && e->inWorld) dynamics.removeCollisionObject(e->object.get());
   for (auto& b : bodies)
@@ -113,6 +122,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider::Entry* e) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody::Entry* b) {
+  for (auto& j : joints)
+    if (j->a == b || j->b == b) TearDown(j.get());
   for (Collider::Entry* c : std::vector<Collider::Entry*>(b->children)) DetachCollider(c);
   for (auto& c : colliders)
     if (c->owner == b->raw) {
@@ -143,7 +154,7 @@ void PhysicsWorld::Impl::Bind() {
     Rigidbody* rb = c->attachedRigidbody();
     Rigidbody::Entry* be = rb ? rb->entry_ : nullptr;
     bool child = be && !c->isTrigger &&
-                 !(dynamic_cast<MeshCollider*>(c) && !static_cast<MeshCollider*>(c)->convex);
+                 !(c->kind() == ColliderKind::Mesh && !static_cast<MeshCollider*>(c)->convex);
     bool same = e->owner == rb && (child ? e->body == be : (e->body == nullptr));
     if (same) continue;
     DetachCollider(e);
@@ -167,7 +178,7 @@ void PhysicsWorld::Impl::Bind() {
 
 // ---- colliders with objects of their own
 
-void PhysicsWorld::Impl::SyncColliders() {
+void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
   for (auto& up : colliders) {
     Collider::Entry* e = up.get();
     if (e->body) continue;  // part of a compound
@@ -184,6 +195,7 @@ void PhysicsWorld::Impl::SyncColliders() {
         (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     bool recreate =
         rebuilt || !e->object || e->object->getCollisionFlags() != flags || e->info.layer != layer;
+    if (posesKnown && !recreate) continue;  // fields below are applied at the step
     btTransform pose = ColliderWorldFrame(*c);
     if (recreate) {
       if (e->object && e->inWorld) {
@@ -297,7 +309,7 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody::Entry* b) {
   b->info.moving = true;
 }
 
-void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
+void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown) {
   Rigidbody* rb = b->raw;
   Transform* t = rb->transform();
   // Shapes: rebuild when a child's shape changed or the centre of mass moved.
@@ -326,6 +338,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     dynamics.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->inWorld = true;
   }
+  if (query && posesKnown && b->written) return;
   // Children that moved relative to the body (a door opening, a collider nudged by code).
   if (b->compound) {
     btTransform bodyFrame(Bt(t->rotation()), Bt(t->position() + t->rotation() * rb->centerOfMass));
@@ -342,6 +355,11 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
       }
     }
     if (moved) b->compound->recalculateLocalAabb();
+  }
+  if (query) {
+    // Queries see shapes and poses only: the rest waits for the step.
+    SyncQueryPose(b);
+    return;
   }
   // Material of the body: the first child's.
   if (!b->children.empty()) {
@@ -363,23 +381,6 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
   // Bullet's own swept tests skip compound shapes; SweepFastBodies does ours after the step.
   body->setCcdMotionThreshold(0);
 
-  if (query) {
-    // Between steps only the pose of a body that scene code moved changes.
-    Vector3 pos = t->position();
-    Quaternion rot = t->rotation();
-    if (!b->written || !SamePose(pos, rot, b->writtenPos, b->writtenRot)) {
-      btTransform target(Bt(rot), Bt(pos + rot * rb->centerOfMass));
-      body->setWorldTransform(target);
-      body->setInterpolationWorldTransform(target);
-      dynamics.updateSingleAabb(body);
-      b->writtenPos = pos;
-      b->writtenRot = rot;
-      b->written = true;
-      b->prevPos = b->currPos = pos;
-      b->prevRot = b->currRot = rot;
-    }
-    return;
-  }
   // Pose: scene code moving the object (or a kinematic body) places the body there.
   Vector3 pos = t->position();
   Quaternion rot = t->rotation();
@@ -417,8 +418,9 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
     b->written = true;
   }
   if (!rb->isKinematic) {
-    btVector3 v = rb->velocityDirty_ ? Bt(rb->velocity_) : body->getLinearVelocity();
-    btVector3 w = rb->velocityDirty_ ? Bt(rb->angularVelocity_) : body->getAngularVelocity();
+    bool setVelocity = rb->velocityDirty_;
+    btVector3 v = setVelocity ? Bt(rb->velocity_) : body->getLinearVelocity();
+    btVector3 w = setVelocity ? Bt(rb->angularVelocity_) : body->getAngularVelocity();
     rb->velocityDirty_ = false;
     v += Bt(rb->velocityChange_ + rb->impulse_ / std::max(rb->mass, 1e-4f));
     btVector3 dw =
@@ -440,8 +442,10 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
           body->getWorldTransform().getBasis().transpose();
       torque += inertiaWorld * alpha;
     }
-    bool pushed = !force.isZero() || !torque.isZero() || rb->impulse_.sqrMagnitude() > 0 ||
-                  rb->velocityChange_.sqrMagnitude() > 0 || !dw.isZero();
+    // A velocity set by scene code wakes a sleeping body as a push does.
+    bool pushed = setVelocity || !force.isZero() || !torque.isZero() ||
+                  rb->impulse_.sqrMagnitude() > 0 || rb->velocityChange_.sqrMagnitude() > 0 ||
+                  !dw.isZero();
     body->applyCentralForce(force);
     body->applyTorque(torque);
     if (pushed) body->activate(true);
@@ -452,6 +456,26 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query) {
   b->preVelocity = Cc(body->getLinearVelocity());
   b->preAngular = Cc(body->getAngularVelocity());
   b->preCom = Cc(body->getWorldTransform().getOrigin());
+}
+
+// Between steps only the pose of a body that scene code moved changes.
+void PhysicsWorld::Impl::SyncQueryPose(Rigidbody::Entry* b) {
+  Rigidbody* rb = b->raw;
+  Transform* t = rb->transform();
+  btRigidBody* body = b->body.get();
+  Vector3 pos = t->position();
+  Quaternion rot = t->rotation();
+  if (!b->written || !SamePose(pos, rot, b->writtenPos, b->writtenRot)) {
+    btTransform target(Bt(rot), Bt(pos + rot * rb->centerOfMass));
+    body->setWorldTransform(target);
+    body->setInterpolationWorldTransform(target);
+    dynamics.updateSingleAabb(body);
+    b->writtenPos = pos;
+    b->writtenRot = rot;
+    b->written = true;
+    b->prevPos = b->currPos = pos;
+    b->prevRot = b->currRot = rot;
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -479,6 +503,22 @@ void PhysicsWorld::Impl::WriteBack() {
     b->written = true;
     rb->velocity_ = Cc(body->getLinearVelocity());
     rb->angularVelocity_ = Cc(w);
+  }
+}
+
+void PhysicsWorld::Impl::RestoreSimulated() {
+  for (auto& up : bodies) {
+    Rigidbody::Entry* b = up.get();
+    Rigidbody* rb = b->raw;
+    if (!b->inWorld || rb->isKinematic || rb->interpolation != RigidbodyInterpolation::Interpolate)
+      continue;
+    Transform* t = rb->transform();
+    if (!b->written || !SamePose(t->position(), t->rotation(), b->writtenPos, b->writtenRot))
+      continue;  // scene code put it somewhere since it was drawn: a teleport for the next step
+    if (SamePose(b->currPos, b->currRot, b->writtenPos, b->writtenRot)) continue;
+    t->SetPositionAndRotation(b->currPos, b->currRot);
+    b->writtenPos = t->position();
+    b->writtenRot = t->rotation();
   }
 }
 
@@ -564,16 +604,22 @@ void PhysicsWorld::Impl::SweepFastBodies() {
 
 void PhysicsWorld::Impl::PrepareQueries() {
   Bind();
-  SyncColliders();
-  for (auto& b : bodies) SyncBody(b.get(), lastDt, true);
+  World* w = world();
+  uint64_t now = w ? w->transformGeneration() : 0;
+  bool posesKnown = now != 0 && now == queryPoses;
+  SyncColliders(posesKnown);
+  for (auto& b : bodies) SyncBody(b.get(), lastDt, true, posesKnown);
+  queryPoses = now;
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
+  queryPoses = 0;
   // Entries whose components went away without telling us (destroyed with their World).
   Bind();
   SyncColliders();
   for (auto& b : bodies) SyncBody(b.get(), dt, false);
+  SyncJoints();
   StepWheels(dt);
   for (auto& up : bodies) {
     // Wheel forces were gathered after the bodies were brought in.

@@ -42,10 +42,13 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Collider::Entry>> colliders;  // in registration order
   std::vector<std::unique_ptr<Rigidbody::Entry>> bodies;
   std::vector<Ref<WheelCollider>> wheels;
+  std::vector<std::unique_ptr<CharacterJoint::Entry>> joints;
   uint64_t nextId = 1;
   bool bindingDirty = true;
   uint64_t hierarchyGen = 0;
   float lastDt = 0.02f;
+  // The World's transform count when queries last brought poses in (0: not since the step).
+  uint64_t queryPoses = 0;
   std::map<std::pair<uint64_t, uint64_t>, PairRecord> pairs;  // touching after the last step
 
   void Clear();
@@ -53,9 +56,15 @@ struct PhysicsWorld::Impl {
   // Brings colliders and moved bodies in without stepping, so queries see the scene as it is.
   void PrepareQueries();
   void Interpolate(float alpha);
+  // Before the frame's fixed steps: interpolated bodies back to their simulated poses, so code in
+  // the fixed step reads and moves them from there.
+  void RestoreSimulated();
   void RefilterPairs();
   void RemoveCollider(Collider::Entry* e);
   void RemoveBody(Rigidbody::Entry* e);
+  void RemoveJoint(CharacterJoint::Entry* e);
+  // Takes a joint's constraint out of the simulation (it is rebuilt at the next step if wanted).
+  void TearDown(CharacterJoint::Entry* e);
 
   // The collider a hit or contact on `object` belongs to (`childIndex` for a body's compound).
   Collider::Entry* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -69,11 +78,14 @@ struct PhysicsWorld::Impl {
  private:
   void Bind();
   void DetachCollider(Collider::Entry* e);
-  void SyncColliders();
-  void SyncBody(Rigidbody::Entry* b, float dt, bool query);
+  // `posesKnown`: no Transform changed since the last sync for queries, so poses need no look.
+  void SyncColliders(bool posesKnown = false);
+  void SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown = false);
+  void SyncQueryPose(Rigidbody::Entry* b);
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
   void StepWheels(float dt);
+  void SyncJoints();
   void SweepFastBodies();
   void WriteBack();
   void Contacts();

@@ -10,6 +10,7 @@
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -101,6 +102,28 @@ struct Rigidbody::Entry {
   Quaternion prevRot, currRot;
   Vector3 preVelocity, preAngular, preCom;  // before the step, for impacts
   int wheelCount = 0;
+};
+
+// The limits a joint was built with; a change rebuilds it.
+struct JointKey {
+  Vector3 anchor, axis, swingAxis;
+  float lowTwist = 0, highTwist = 0, swing1 = 0, swing2 = 0;
+  bool collide = false;
+  bool operator==(const JointKey&) const = default;
+};
+
+struct CharacterJoint::Entry {
+  Ref<CharacterJoint> joint;
+  CharacterJoint* raw = nullptr;
+  std::unique_ptr<btGeneric6DofConstraint> constraint;
+  // The bodies it holds together as built (b null: held to the world). Only compared, never
+  // followed: removing a body tears its joints down first.
+  Rigidbody::Entry* a = nullptr;
+  Rigidbody::Entry* b = nullptr;
+  Rigidbody* connected = nullptr;  // the connected body as the scene set it
+  Ref<Rigidbody> own;              // the body on the joint's object, as last found
+  JointKey key;
+  bool inWorld = false;
 };
 
 }  // namespace carcity

@@ -37,7 +37,8 @@ bool Passes(const Collider::Entry* e, int layerMask, QueryTriggerInteraction tri
 
 // Fills triangle, barycentric and texture coordinates of a hit on a triangle mesh.
 void MeshDetails(const Collider::Entry& e, int triangle, RaycastHit& hit) {
-  auto* mc = dynamic_cast<const MeshCollider*>(e.raw);
+  auto* mc =
+      e.raw->kind() == ColliderKind::Mesh ? static_cast<const MeshCollider*>(e.raw) : nullptr;
   if (!mc || mc->convex || !e.mesh || !e.object || triangle < 0) return;
   const MeshData& md = *e.mesh;
   if (static_cast<size_t>(triangle) * 3 + 2 >= md.indices.size()) return;

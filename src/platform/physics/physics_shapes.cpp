@@ -25,23 +25,34 @@ constexpr float kMinSize = 1e-3f;
 ShapeKey KeyOf(const Collider& c) {
   ShapeKey k;
   k.scale = AbsScale(c);
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-    k.kind = kBox;
-    k.a = b->size.x;
-    k.b = b->size.y;
-    k.c = b->size.z;
-  } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-    k.kind = kSphere;
-    k.a = s->radius;
-  } else if (auto* p = dynamic_cast<const CapsuleCollider*>(&c)) {
-    k.kind = kCapsule;
-    k.a = p->radius;
-    k.b = p->height;
-    k.c = static_cast<float>(p->direction);
-  } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
-    k.kind = kMesh;
-    k.convex = m->convex;
-    k.meshStamp = m->meshStamp_ ^ reinterpret_cast<uintptr_t>(m->sharedMesh.get());
+  switch (c.kind()) {
+    case ColliderKind::Box: {
+      auto& b = static_cast<const BoxCollider&>(c);
+      k.kind = kBox;
+      k.a = b.size.x;
+      k.b = b.size.y;
+      k.c = b.size.z;
+      break;
+    }
+    case ColliderKind::Sphere:
+      k.kind = kSphere;
+      k.a = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case ColliderKind::Capsule: {
+      auto& p = static_cast<const CapsuleCollider&>(c);
+      k.kind = kCapsule;
+      k.a = p.radius;
+      k.b = p.height;
+      k.c = static_cast<float>(p.direction);
+      break;
+    }
+    case ColliderKind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      k.kind = kMesh;
+      k.convex = m.convex;
+      k.meshStamp = m.meshStamp_ ^ reinterpret_cast<uintptr_t>(m.sharedMesh.get());
+      break;
+    }
   }
   return k;
 }
@@ -123,12 +134,19 @@ bool RebuildShape(Collider::Entry& e) {
 btTransform ColliderWorldFrame(const Collider& c) {
   Transform* t = c.transform();
   Vector3 center;
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c))
-    center = b->center;
-  else if (auto* s = dynamic_cast<const SphereCollider*>(&c))
-    center = s->center;
-  else if (auto* p = dynamic_cast<const CapsuleCollider*>(&c))
-    center = p->center;
+  switch (c.kind()) {
+    case ColliderKind::Box:
+      center = static_cast<const BoxCollider&>(c).center;
+      break;
+    case ColliderKind::Sphere:
+      center = static_cast<const SphereCollider&>(c).center;
+      break;
+    case ColliderKind::Capsule:
+      center = static_cast<const CapsuleCollider&>(c).center;
+      break;
+    case ColliderKind::Mesh:
+      break;
+  }
   return btTransform(Bt(t->rotation()), Bt(t->TransformPoint(center)));
 }
 

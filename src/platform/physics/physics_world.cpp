@@ -30,6 +30,12 @@ PhysicsWorld::~PhysicsWorld() {
     }
   for (auto& w : impl_->wheels)
     if (WheelCollider* p = w.get()) p->physics_ = nullptr;
+  for (auto& e : impl_->joints)
+    if (CharacterJoint* j = e->joint.get()) {
+      j->entry_ = nullptr;
+      j->physics_ = nullptr;
+      j->built_ = false;
+    }
   impl_->Clear();
 }
 
@@ -65,6 +71,11 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 int PhysicsWorld::CollisionMaskOf(int layer) const {
   return layer >= 0 && layer < 32 ? matrix_[layer] : 0;
+}
+
+void PhysicsWorld::BeginFrame(World& world) {
+  world_ = &world;
+  impl_->RestoreSimulated();
 }
 
 void PhysicsWorld::PhysicsStep(World& world, float dt) {

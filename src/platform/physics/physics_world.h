@@ -12,6 +12,7 @@
 
 namespace carcity {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 class WheelCollider;
@@ -35,6 +36,7 @@ class PhysicsWorld : public System {
   // Layers that `layer` collides with, as a mask.
   int CollisionMaskOf(int layer) const;
 
+  void BeginFrame(World& world) override;  // before the fixed steps: simulated poses back
   void PhysicsStep(World& world, float dt) override;
   void UiEvents(World& world) override;  // after the frame's fixed steps: interpolated poses
   // One step outside the frame (benchmarks, tools).
@@ -62,6 +64,8 @@ class PhysicsWorld : public System {
   void Remove(Rigidbody* b);
   void Add(WheelCollider* w);
   void Remove(WheelCollider* w);
+  void Add(CharacterJoint* j);
+  void Remove(CharacterJoint* j);
 
   struct Impl;
 

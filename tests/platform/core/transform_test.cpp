@@ -55,5 +55,52 @@ TEST(Transform, HierarchyPoses) {
   EXPECT_EQ(parent->transform()->parent(), nullptr);
 }
 
+// World rotation and scale are cached: every change above a transform, in any order of reads,
+// shows in its next read, and the cached value is the one a fresh computation gives.
+TEST(Transform, CachedWorldRotationAndScaleFollowEveryChangeAbove) {
+  World w;
+  auto* a = w.CreateGameObject("a");
+  auto* b = w.CreateGameObject("b", a->transform());
+  auto* c = w.CreateGameObject("c", b->transform());
+  Transform* t = c->transform();
+  c->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+  auto fresh = [&] {  // the world rotation composed from scratch
+    Quaternion q = t->localRotation();
+    for (Transform* p = t->parent(); p; p = p->parent()) q = p->localRotation() * q;
+    return q.normalized();
+  };
+  auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    Quaternion q = t->rotation(), f = fresh();
+    EXPECT_EQ(q.x, f.x);
+    EXPECT_EQ(q.y, f.y);
+    EXPECT_EQ(q.z, f.z);
+    EXPECT_EQ(q.w, f.w);
+  };
+  same("start");
+  a->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));  // grandparent, child read
+  same("grandparent turned");
+  b->transform()->rotation();  // only the middle one read
+  a->transform()->SetLocalRotation(Quaternion::Euler(45, 0, 0));
+  same("grandparent turned again");
+  a->transform()->SetLocalRotation(Quaternion::Euler(0, 10, 0));  // twice, unread in between
+  a->transform()->SetLocalRotation(Quaternion::Euler(0, 20, 0));
+  same("turned twice");
+  auto* other = w.CreateGameObject("other");
+  other->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  b->transform()->SetParent(other->transform(), false);
+  same("re-parented");
+  other->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 0));
+  same("new parent turned");
+
+  ExpectNear(t->lossyScale(), {1, 1, 1});
+  other->transform()->SetLocalScale({2, 3, 4});
+  ExpectNear(t->lossyScale(), {2, 3, 4});
+  b->transform()->SetLocalScale({0.5f, 1, 1});
+  ExpectNear(t->lossyScale(), {1, 3, 4});
+  b->transform()->SetParent(a->transform(), false);
+  ExpectNear(t->lossyScale(), {0.5f, 1, 1});
+}
+
 }  // namespace
 }  // namespace carcity

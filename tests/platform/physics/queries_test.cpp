@@ -206,5 +206,27 @@ TEST_F(PhysicsTest, SphereAndCapsuleShapes) {
   EXPECT_NEAR(sweep.distance, 7.f, 1e-2f);  // the surfaces meet 7 m on
 }
 
+// Between steps every query sees the scene as it is now, however many queries came before:
+// moves of bodies and static colliders, and edits of a shape.
+TEST_F(PhysicsTest, QueriesBetweenStepsSeeEachChangeSinceTheLast) {
+  GameObject* wall = Box("wall", {0, 0, 5}, {2, 2, 0.2f});
+  GameObject* crate = Box("crate", {3, 0, 5}, {1, 1, 1}, 1);
+  crate->GetComponent<Rigidbody>()->isKinematic = true;
+  Steps(1);
+  RaycastHit hit;
+  auto distance = [&](Vector3 from) {
+    return Physics::Raycast(world, from, {0, 0, 1}, hit, 100) ? hit.distance : -1.f;
+  };
+  EXPECT_NEAR(distance({0, 0, 0}), 4.9f, 1e-3f);
+  EXPECT_NEAR(distance({0, 0, 0}), 4.9f, 1e-3f);  // nothing changed
+  wall->transform()->SetPosition({0, 0, 7});
+  EXPECT_NEAR(distance({0, 0, 0}), 6.9f, 1e-3f);
+  wall->GetComponent<BoxCollider>()->size = {2, 2, 2};  // no move, a bigger shape
+  EXPECT_NEAR(distance({0, 0, 0}), 6.f, 1e-3f);
+  EXPECT_NEAR(distance({3, 0, 0}), 4.5f, 1e-3f);
+  crate->transform()->SetPosition({3, 0, 8});
+  EXPECT_NEAR(distance({3, 0, 0}), 7.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace carcity::test

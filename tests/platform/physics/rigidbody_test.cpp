@@ -115,5 +115,54 @@ TEST_F(PhysicsTest, InterpolationPlacesTheBodyBetweenSteps) {
   EXPECT_NEAR(go->transform()->position().x, 0.3f, 1e-3f);
 }
 
+// Moves its object's Transform up a centimetre in every fixed step.
+class FixedStepNudge : public Component {
+  CARCITY_COMPONENT_NO_METHODS(FixedStepNudge)
+ public:
+  void FixedUpdate() override {
+    transform()->SetPosition(transform()->position() + Vector3{0, 0.01f, 0});
+  }
+};
+
+// Code that moves an interpolated body inside the fixed step moves it from where the simulation
+// has it, not from where it was last drawn; a move outside the fixed step is a teleport.
+TEST_F(PhysicsTest, InterpolatedBodyMovedInTheFixedStepKeepsItsSimulatedMotion) {
+  GameObject* go = Ball("ball", {0, 0, 0}, 0.5f, 1);
+  auto* rb = go->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
+  world.Frame(0.02f);
+  rb->SetVelocity({10, 0, 0});
+  go->AddComponent<FixedStepNudge>();
+  for (int i = 0; i < 100; ++i) world.Frame(0.01f);  // 50 steps, each frame half a step
+  // Drawn where the last step began: after 49 steps of 0.2 m and the 50th nudge.
+  EXPECT_NEAR(go->transform()->position().x, 9.8f, 0.02f);
+  EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.002f);
+  EXPECT_NEAR(rb->velocity().x, 10.f, 1e-3f);
+
+  world.Destroy(go->GetComponent<FixedStepNudge>());
+  world.Frame(0.01f);
+  go->transform()->SetPosition({-5, 0, 0});  // between steps: put there
+  world.Frame(0.01f);
+  world.Frame(0.01f);
+  EXPECT_LT(go->transform()->position().x, -4.f);
+}
+
+// A body the physics has put to sleep wakes for a new velocity alone.
+TEST_F(PhysicsTest, SettingAVelocityWakesASleepingBody) {
+  Ground();
+  GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  Seconds(4);  // long enough to fall asleep
+  ExpectNear(crate->transform()->position(), {0, 0.5f, 0}, 0.02f);
+  rb->SetVelocity({0, 4, 0});
+  Steps(5);
+  EXPECT_GT(crate->transform()->position().y, 0.8f);
+  Seconds(3);
+  rb->SetAngularVelocity({0, 5, 0});
+  Steps(5);
+  EXPECT_GT(Quaternion::Angle(crate->transform()->rotation(), Quaternion::identity()), 10.f);
+}
+
 }  // namespace
 }  // namespace carcity::test
