@@ -188,6 +188,7 @@ void DestructibleObject::_DestroyObject() {
       w.Destroy(gameObject(), 0.01f);
       w.Destroy(copy, TimeToDestroy);
       IsFractured = true;
+      w.log().Write(gameObject()->name + " broke");
     }
   }
   auto* rig = w.FindObjectOfType<CamPivotController>(true);

@@ -1,5 +1,6 @@
 #include "content/combat_models.h"
 
+#include <cmath>
 #include <string>
 
 #include "character/bullet.h"
@@ -15,6 +16,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/scene_render.h"
+#include "platform/render/texture.h"
 
 namespace carcity {
 namespace {
@@ -123,6 +125,21 @@ Prefab Simple(const char* name, std::function<void(World&, GameObject*)> fill) {
                 }};
 }
 
+// The rifle's scope: black around a clear circle with thin cross hairs.
+std::shared_ptr<Texture2D> ScopeImage() {
+  const int n = 256;
+  auto t = std::make_shared<Texture2D>(n, n, Color32{0, 0, 0, 255});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      bool hair = (std::fabs(dx) < 1 || std::fabs(dy) < 1) && r < n * 0.45f;
+      if (r < n * 0.45f && !hair) t->SetPixel(x, y, Color32{0, 0, 0, 0});
+      if (hair) t->SetPixel(x, y, Color32{10, 10, 10, 255});
+    }
+  return t;
+}
+
 const Vector3 kCrateSize{1, 1, 1};
 const Vector3 kBarrelSize{0.7f, 1.1f, 0.7f};
 }  // namespace
@@ -202,6 +219,7 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
     wpn->MuzzleFlashParticlePrefab = "MuzzleFlash";
     wpn->BulletCasingPrefab = "BulletCasing";
     wpn->Shoot_Position = WeaponModel(w, g->transform(), l);
+    if (l.aim == WeaponAimMode::Scope) wpn->ScopeTexture = ScopeImage();
     GameObject* left = w.CreateGameObject("LeftHand", g->transform());
     left->transform()->SetLocalPosition({0, -0.02f, l.body.z * 0.6f});
     if (l.mode != WeaponFireMode::SemiAuto) wpn->IK_Position_LeftHand = left->transform();
@@ -216,9 +234,11 @@ GameObject* BuildWeaponPickup(World& w, int switchId, Vector3 at, int rounds) {
   g->layer = kWeaponPickupLayer;
   g->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 0, 90));
   WeaponModel(w, g->transform(), l);
+  // What the pickup ray looks for: the weapon and the space above it up to head height, so that
+  // looking at it from behind the character finds it.
   auto* box = g->AddComponent<BoxCollider>();
-  box->size = {0.3f, 0.3f, l.body.z + l.barrel + 0.2f};
-  box->center = {0, 0, l.body.z * 0.4f};
+  box->size = {2.2f, 1.4f, l.body.z + l.barrel + 0.2f};
+  box->center = {0.9f, 0, l.body.z * 0.4f};
   auto* wpn = g->AddComponent<Weapon>();
   wpn->WeaponName = l.name;
   wpn->WeaponSwitchID = switchId;
