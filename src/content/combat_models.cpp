@@ -117,6 +117,18 @@ GameObject* Pieces(World& w, const char* name, Vector3 size, Color c) {
   return root;
 }
 
+// An effect of one object: its mesh on the root (many of these live at once).
+Prefab Shape(const char* name, Mesh mesh, Color c, float gloss) {
+  auto m = std::make_shared<Mesh>(std::move(mesh));
+  auto mat = Paint(c, gloss);
+  return Prefab{name, [name, m, mat](World& w) {
+                  GameObject* g = w.CreateGameObject(name);
+                  g->AddComponent<MeshFilter>()->mesh = m;
+                  g->AddComponent<MeshRenderer>()->material = mat;
+                  return g;
+                }};
+}
+
 Prefab Simple(const char* name, std::function<void(World&, GameObject*)> fill) {
   return Prefab{name, [name, fill](World& w) {
                   GameObject* g = w.CreateGameObject(name);
@@ -159,26 +171,20 @@ void RegisterCombatTemplates(World& w) {
                 b->BulletHole = "BulletHole";
                 (void)w;
               }));
-  r.AddPrefab("MuzzleFlash", Simple("MuzzleFlash", [](World& w, GameObject* g) {
-                Part(w, "Flash", g->transform(), {}, meshes::Sphere(0.06f, 8, 4),
-                     Paint({1, 0.8f, 0.3f, 1}, 0));
-              }));
-  r.AddPrefab("BulletImpact", Simple("BulletImpact", [](World& w, GameObject* g) {
-                Part(w, "Spark", g->transform(), {}, meshes::Sphere(0.04f, 6, 3),
-                     Paint({1, 0.9f, 0.6f, 1}, 0));
-              }));
-  r.AddPrefab("BulletHole", Simple("BulletHole", [](World& w, GameObject* g) {
-                Part(w, "Hole", g->transform(), {}, meshes::Box({0.06f, 0.002f, 0.06f}),
-                     Paint({0.05f, 0.05f, 0.05f, 1}, 0));
-              }));
-  r.AddPrefab("BulletCasing", Simple("BulletCasing", [](World& w, GameObject* g) {
-                Part(w, "Casing", g->transform(), {}, meshes::Box({0.01f, 0.01f, 0.03f}),
-                     Paint({0.8f, 0.65f, 0.2f, 1}, 0.7f));
-              }));
-  r.AddPrefab("PunchHit", Simple("PunchHit", [](World& w, GameObject* g) {
-                Part(w, "Puff", g->transform(), {}, meshes::Sphere(0.08f, 6, 3),
-                     Paint({0.9f, 0.9f, 0.9f, 1}, 0));
-              }));
+  r.AddPrefab("MuzzleFlash",
+              Shape("MuzzleFlash", meshes::Sphere(0.06f, 8, 4), {1, 0.8f, 0.3f, 1}, 0));
+
+  r.AddPrefab("BulletImpact",
+              Shape("BulletImpact", meshes::Sphere(0.04f, 6, 3), {1, 0.9f, 0.6f, 1}, 0));
+
+  r.AddPrefab("BulletHole", Shape("BulletHole", meshes::Box({0.06f, 0.002f, 0.06f}),
+                                  {0.05f, 0.05f, 0.05f, 1}, 0));
+
+  r.AddPrefab("BulletCasing", Shape("BulletCasing", meshes::Box({0.01f, 0.01f, 0.03f}),
+                                    {0.8f, 0.65f, 0.2f, 1}, 0.7f));
+
+  r.AddPrefab("PunchHit", Shape("PunchHit", meshes::Sphere(0.08f, 6, 3), {0.9f, 0.9f, 0.9f, 1}, 0));
+
   r.AddPrefab("CrateBroken",
               Prefab{"CrateBroken", [](World& w) {
                        return Pieces(w, "CrateBroken", kCrateSize, {0.6f, 0.42f, 0.22f, 1});
