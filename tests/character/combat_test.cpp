@@ -389,3 +389,24 @@ TEST(KitVehicles, OverturnedCarRightsItselfOnlyPast45Degrees) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+TEST(KitVehicles, HittingAWallTooFastKillsTheDriver) {
+  for (float speed : {35.f, 20.f}) {
+    testing::KitWorld k;
+    Vehicle* v = BuildKitCar(k.w, {30, 0.05f, 0});
+    k.Box("Wall", {30, 1, 12}, {8, 2, 1}, layers::Walls);
+    k.Frames(10);
+    v->KillPlayerWhenHitsTooHard = true;
+    v->IsOn = true;  // a driver at the wheel
+    v->pl = k.tpc;
+    v->rb->SetVelocity({0, 0, speed});
+    k.Seconds(0.8f);
+    EXPECT_EQ(k.tpc->Health <= 0, speed > 30) << speed;
+  }
+}
+
+}  // namespace
+}  // namespace carcity
