@@ -204,9 +204,9 @@ TEST(Weapons, AmmoBoxesRefill) {
   Weapon& p = k.Rack(kPistolId);
   // A box for every weapon refills on each visit and stays; a box for another weapon does
   // nothing; a box for this one refills and is gone.
-  GameObject* any = BuildAmmoBox(k.w, {0, 0.2f, 2}, -1, 32);
-  GameObject* other = BuildAmmoBox(k.w, {3, 0.2f, 2}, kRifleId, 50);
-  GameObject* mine = BuildAmmoBox(k.w, {6, 0.2f, 2}, kPistolId, 7);
+  Ref<GameObject> any = BuildAmmoBox(k.w, {0, 0.2f, 2}, -1, 32);
+  Ref<GameObject> other = BuildAmmoBox(k.w, {3, 0.2f, 2}, kRifleId, 50);
+  Ref<GameObject> mine = BuildAmmoBox(k.w, {6, 0.2f, 2}, kPistolId, 7);
   auto visit = [&](Vector3 at) {
     k.pc.root->transform()->SetPosition(at);
     k.Frames(3);
@@ -216,14 +216,14 @@ TEST(Weapons, AmmoBoxesRefill) {
   visit({0, 0.02f, 2});
   visit({0, 0.02f, 2});
   EXPECT_EQ(p.TotalBullets, 64);
-  EXPECT_FALSE(any->destroyed());
+  EXPECT_TRUE(any);
   visit({3, 0.02f, 2});
   EXPECT_EQ(p.TotalBullets, 64);
+  EXPECT_TRUE(other);
   visit({6, 0.02f, 2});
   EXPECT_EQ(p.TotalBullets, 71);
-  EXPECT_EQ(k.w.Find("AmmoBox"), any->transform()->gameObject());
-  (void)other;
-  (void)mine;
+  EXPECT_FALSE(mine) << "the box for this weapon is used up";
+  EXPECT_TRUE(any);
 }
 
 TEST(Bullets, DamageOnlyForAnotherPlayersCharacter) {
@@ -248,11 +248,11 @@ TEST(Bullets, DamageOnlyForAnotherPlayersCharacter) {
   EXPECT_GE(wall->transform()->childCount(), 1) << "a hole sticks to the wall";
   // A miss flies straight along its forward until it touches something.
   auto p = k.w.resources().LoadPrefab("Bullet");
-  GameObject* miss = k.w.Instantiate(*p, {0, 1, 1}, Quaternion::identity());
+  Ref<GameObject> miss = k.w.Instantiate(*p, {0, 1, 1}, Quaternion::identity());
   k.Frames(5);
-  EXPECT_TRUE(miss->destroyed() || !k.w.Find("Bullet"));
+  EXPECT_FALSE(miss) << "it met the other player and is gone";
   EXPECT_EQ(log->reports.size(), 2u);
-  // Touching the "Player"-tagged hips block passes without effect.
+  // The report itself: another player's character takes it, the local player's own never.
   ReportDamage(k.w, other, nullptr, 1);
   EXPECT_EQ(log->reports.size(), 3u);
   EXPECT_FALSE(ReportDamage(k.w, k.pc.root, nullptr, 15)) << "never the local player's own";
@@ -260,22 +260,21 @@ TEST(Bullets, DamageOnlyForAnotherPlayersCharacter) {
 
 TEST(Destructibles, BreakOnceByBulletAndByAFastBody) {
   Armed k;
-  GameObject* crate = BuildCrate(k.w, {0, 0, 6});
+  Ref<GameObject> crate = BuildCrate(k.w, {0, 0, 6});
   auto p = k.w.resources().LoadPrefab("Bullet");
   for (int i = 0; i < 3; ++i) {
     GameObject* b = k.w.Instantiate(*p, {0, 0.5f, 1}, Quaternion::identity());
     b->GetComponent<Bullet>()->FinalPoint = {0, 0.5f, 5.5f};
   }
   k.Frames(3);
-  EXPECT_TRUE(crate->destroyed() || !k.w.Find("Crate"));
-  EXPECT_EQ(k.w.FindObjectsOfType<Transform>().size() > 0, true);
+  EXPECT_FALSE(crate);
   int broken = 0;
   for (auto& o : k.w.objects())
     if (o && !o->destroyed() && o->name == "CrateBroken") ++broken;
   EXPECT_EQ(broken, 1) << "several bullets in one frame break it once";
 
   for (float speed : {6.f, 4.f}) {
-    GameObject* c = BuildCrate(k.w, {20, 0, 0});
+    Ref<GameObject> c = BuildCrate(k.w, {20, 0, 0});
     GameObject* ball = k.Box("Ball", {20, 0.5f, -3}, {0.5f, 0.5f, 0.5f});
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->useGravity = false;
@@ -283,9 +282,9 @@ TEST(Destructibles, BreakOnceByBulletAndByAFastBody) {
     k.Frames(1);
     rb->SetVelocity({0, 0, speed});
     k.Seconds(1.2f);
-    EXPECT_EQ(c->destroyed() || !c->activeInHierarchy(), speed > 5) << speed;
+    EXPECT_EQ(!c, speed > 5) << speed;
     k.w.Destroy(ball);
-    if (!c->destroyed()) k.w.Destroy(c);
+    if (c) k.w.Destroy(c.get());
     k.Frames(2);
   }
 }
