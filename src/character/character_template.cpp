@@ -133,6 +133,41 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   game->MobileButtonsDrivingPanel = phone.drivingButtons;
   if (!mobile) phone.root->SetActive(false);
 
+  // The scope image over the whole screen (shown while aiming a scoped weapon), the crosshair: a
+  // small cross of four bars around the centre, and the weapon's name and rounds.
+  Image* scope = CreateImage(w, root, "Scope", Color{1, 1, 1, 1});
+  scope->gameObject()->GetComponent<RectTransform>()->Stretch();
+  scope->preserveAspect = true;
+  scope->raycastTarget = false;
+  scope->gameObject()->SetActive(false);
+  game->Scope = scope;
+  Image* cross = CreateImage(w, root, "Crosshair", Color{1, 1, 1, 0});
+  cross->raycastTarget = false;
+  cross->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {60, 60});
+  const Vector2 bars[4][2] = {{{0, 20}, {4, 16}}, {{0, -20}, {4, 16}}, {{20, 0}, {16, 4}},
+                              {{-20, 0}, {16, 4}}};
+  for (const auto& b : bars) {
+    Image* bar = CreateImage(w, cross->transform(), "CrosshairBar", Color{1, 1, 1, 0.9f});
+    bar->raycastTarget = false;
+    bar->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, b[0], b[1]);
+  }
+  game->Crosshair = cross;
+  game->ScaleCrosshairWithPrecision = true;
+  game->HiddenWhenDriving = true;
+  Text* weaponName = CreateText(w, root, "WeaponName", "", 34);
+  weaponName->alignment = TextAnchor::MiddleRight;
+  weaponName->raycastTarget = false;
+  weaponName->gameObject()->GetComponent<RectTransform>()->Place({1, 1}, {-40, -50}, {420, 50});
+  weaponName->gameObject()->GetComponent<RectTransform>()->pivot = {1, 1};
+  Text* rounds = CreateText(w, root, "BulletsCount", "", 40);
+  rounds->alignment = TextAnchor::MiddleRight;
+  rounds->raycastTarget = false;
+  rounds->gameObject()->GetComponent<RectTransform>()->Place({1, 1}, {-40, -100}, {420, 50});
+  rounds->gameObject()->GetComponent<RectTransform>()->pivot = {1, 1};
+  game->WeaponName = weaponName;
+  game->BulletsCount = rounds;
+  game->DisplayWeaponInformation = true;
+
   // The death panel last, so it lies over everything.
   Image* death = CreateImage(w, root, "DeathPanel", Color{0.35f, 0, 0, 0.55f});
   death->gameObject()->GetComponent<RectTransform>()->Stretch();

@@ -5,6 +5,7 @@
 #include "character/phone_controls.h"
 #include "character/third_person_controller.h"
 #include "character/virtual_controls.h"
+#include "character/weapon.h"
 #include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
@@ -78,14 +79,43 @@ void GameManagerAndUI::ControllCrosshair() {
   if (!ScaleCrosshairWithPrecision || !Crosshair) return;
   CurrentSize = Mathf::Lerp(CurrentSize, CrosshairStartSize.x, 5 * world().time().deltaTime);
   Crosshair->transform()->SetLocalScale({CurrentSize, CurrentSize, CurrentSize});
-  // The spread of the weapon in use, the scope and hiding while driving: the combat code.
+  ThirdPersonController* p = PlayerCharacter.get();
+  if (!p) return;
+  Weapon* wpn = p->WeaponInUse.get();
+  if (p->IsArmed && wpn) CurrentSize += wpn->ShotErrorProbability * 3 * CrosshairSensibility;
+  if (Scope) {
+    bool scope = p->IsArmed && p->IsAiming && wpn && wpn->AimMode == WeaponAimMode::Scope &&
+                 wpn->ScopeTexture;
+    if (scope) Scope->texture = wpn->ScopeTexture;
+    if (Scope->gameObject()->activeSelf() != scope) Scope->gameObject()->SetActive(scope);
+  }
+  bool show = Crosshair->gameObject()->activeSelf();
+  if (HiddenWhenDriving && !p->IsAiming)
+    show = !p->IsDriving;
+  else if (HiddenAllUiWhenDie)
+    show = false;
+  if (Crosshair->gameObject()->activeSelf() != show) Crosshair->gameObject()->SetActive(show);
 }
 
 void GameManagerAndUI::DisplayWeaponInfo() {
   if (!DisplayWeaponInformation) return;
-  // No weapon is in use until the combat code brings them: both texts stay empty.
-  if (BulletsCount) BulletsCount->SetText("");
-  if (WeaponName) WeaponName->SetText("");
+  Weapon* wpn = PlayerCharacter ? PlayerCharacter->WeaponInUse.get() : nullptr;
+  if (!wpn) {
+    if (BulletsCount) BulletsCount->SetText("");
+    if (WeaponName) WeaponName->SetText("");
+    return;
+  }
+  if (BulletsCount) {
+    if (wpn->TotalBullets > 0 || wpn->BulletsAmounts > 0) {
+      BulletsCount->SetText(std::to_string(wpn->BulletsAmounts) + "/" +
+                            std::to_string(wpn->TotalBullets));
+      BulletsCount->color = Color{1, 1, 1, 1};
+    } else {
+      BulletsCount->SetText("No ammo");
+      BulletsCount->color = Color{1, 0, 0, 1};
+    }
+  }
+  if (WeaponName) WeaponName->SetText(wpn->WeaponName);
 }
 
 void GameManagerAndUI::DisplayHealth() {

@@ -2,7 +2,8 @@
 // The on-foot HUD manager, one per player (its object is tagged "GameManager"): health bar,
 // interaction prompt, death panel with its respawn button, exit button, and the phone panels.
 // It is also where the input layer and the camera rig learn whether the phone layout is in use.
-// The crosshair, scope and weapon texts are driven by the combat code.
+// The crosshair widens with the spread of the weapon in use; the scope image shows while
+// aiming a scoped weapon; the weapon's name and rounds are shown.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector.h"

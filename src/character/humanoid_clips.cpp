@@ -488,6 +488,7 @@ std::shared_ptr<AnimatorController> Build() {
             ClipMaker("Reload", 1.4f, false)
                 .Keys({{0, aim}, {0.5f, reloadLow}, {0.9f, reloadLow}, {1.4f, aim}})
                 .Event(0, "noik")
+                .Event(1.2f, "reload")
                 .Event(1.3f, "ik")
                 .Done(),
             {AtEnd("ArmedIdle", 0.1f)}),

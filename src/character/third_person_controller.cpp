@@ -7,6 +7,8 @@
 #include "character/foot_placement.h"
 #include "character/game_manager_and_ui.h"
 #include "character/orto_input.h"
+#include "character/vehicle.h"
+#include "character/weapon.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/tags_layers.h"
@@ -37,7 +39,11 @@ CARCITY_METHODS(ThirdPersonController,
                     .Add("PunchAttack", &ThirdPersonController::PunchAttack)
                     .Add("uppunch", &ThirdPersonController::uppunch)
                     .Add("Rpunch", &ThirdPersonController::Rpunch)
-                    .Add("Lpunch", &ThirdPersonController::Lpunch))
+                    .Add("Lpunch", &ThirdPersonController::Lpunch)
+                    .Add("OnAnimatorIK", &ThirdPersonController::OnAnimatorIK)
+                    .Add("WeaponRecoil", &ThirdPersonController::WeaponRecoil)
+                    .Add("reload", &ThirdPersonController::reload)
+                    .Add("bulletcasing", &ThirdPersonController::bulletcasing))
 
 CARCITY_FIELDS(ThirdPersonController,
                .Add("Health", &ThirdPersonController::Health)
@@ -55,6 +61,9 @@ CARCITY_FIELDS(ThirdPersonController,
                    .Add("IsRolling", &ThirdPersonController::IsRolling)
                    .Add("IsSliding", &ThirdPersonController::IsSliding)
                    .Add("IsAttacking", &ThirdPersonController::IsAttacking)
+                   .Add("WeaponID", &ThirdPersonController::WeaponID)
+                   .Add("IsArmed", &ThirdPersonController::IsArmed)
+                   .Add("IsDriving", &ThirdPersonController::IsDriving)
                    .Add("WallInFront", &ThirdPersonController::WallInFront)
                    .Add("position",
                         [](const ThirdPersonController& c) { return c.transform()->position(); }))
@@ -170,7 +179,10 @@ void ThirdPersonController::Update() {
     Rotate();
     FootstepsTimer();
     FootPlacementIKController();
-    // Weapon control, weapon IK, driving and weapon pickup: the combat and driving code.
+    WeaponControl();
+    WeaponIKControl();
+    DriveControl();
+    WeaponPickup();
   }
   if (DisableAllMove) {
     SetArmedLayerWeight(0);
@@ -258,7 +270,9 @@ void ThirdPersonController::Inputs() {
       IsAttacking = false;
     }
   }
-  // 10, 11: aim, fire, reload and weapon switching belong to the combat code.
+  // 10, 11: aim, fire and reload; weapon switching
+  if (IsArmed && WeaponInUse) WeaponInputs();
+  if (!IsDriving) SwitchInputs();
 }
 
 void ThirdPersonController::Rotate() {
@@ -491,13 +505,19 @@ void ThirdPersonController::ZoneTouched(const GameObject* other) {
 
 void ThirdPersonController::OnTriggerEnter(Collider* other) {
   if (!other || !IsOwner()) return;
-  if (other->gameObject()->CompareTag(tags::VehicleArea) && !IsDriving) ToEnterVehicle = true;
+  if (other->gameObject()->CompareTag(tags::VehicleArea) && !IsDriving) {
+    ToEnterVehicle = true;
+    VehicleInArea = other->gameObject()->GetComponentInParent<Vehicle>();
+  }
   ZoneTouched(other->gameObject());
 }
 
 void ThirdPersonController::OnTriggerExit(Collider* other) {
   if (!other || !IsOwner()) return;
-  if (other->gameObject()->CompareTag(tags::VehicleArea) && !IsDriving) ToEnterVehicle = false;
+  if (other->gameObject()->CompareTag(tags::VehicleArea) && !IsDriving) {
+    ToEnterVehicle = false;
+    VehicleInArea = Ref<Vehicle>();
+  }
 }
 
 void ThirdPersonController::OnCollisionEnter(const Collision& c) {
@@ -524,13 +544,13 @@ void ThirdPersonController::PunchAttack() {
   IsCrouched = false;
 }
 
-void ThirdPersonController::Blow(float lunge, const char* line) {
+void ThirdPersonController::Blow(float lunge, bool rightArm, const char* line) {
   if (!IsOwner()) return;
   IsAttacking = true;
   currenttimetodisable_isattacking = 0;
   world().log().Write(line);
   if (rb) Drive(transform()->forward() * lunge);
-  // The probe from the forearm and the damage it deals belong to the combat code.
+  Probe(lunge, rightArm);
 }
 
 }  // namespace carcity

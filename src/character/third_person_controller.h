@@ -2,14 +2,16 @@
 // The on-foot character: a physics body (rigid body and capsule) with the humanoid animator,
 // moved by camera-relative input. Walks, runs, crouches, jumps, rolls, slides down steep slopes,
 // climbs small steps, plays footsteps by surface, leans into turns and dies by health or dead
-// zones. The weapon, punch-damage and driving steps belong to the combat and driving code; their
-// hooks are here (WeaponControl, DriveControl, ...), doing nothing yet.
+// zones. Armed, it carries a rack of weapons (weapon.h; the steps in character_weapons.cpp);
+// unarmed, the shot button punches (character_punch.cpp); it drives the kit's vehicles
+// (vehicle.h; the driving step in character_driving.cpp).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/net/world_link.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics_types.h"
 
@@ -26,13 +28,16 @@ class GameManagerAndUI;
 class NetworkView;
 class Rigidbody;
 class Transform;
+class Vehicle;
+class Weapon;
+class WeaponAimRotationCenter;
 
 struct FootstepAudios {
   std::string SurfaceTag;
   std::vector<std::shared_ptr<AudioClip>> AudioClips;
 };
 
-class ThirdPersonController : public Component {
+class ThirdPersonController : public Component, public RpcReceiver {
   CARCITY_COMPONENT(ThirdPersonController)
   CARCITY_FIELD_TABLE(ThirdPersonController)
 
@@ -82,7 +87,15 @@ class ThirdPersonController : public Component {
   Ref<Transform> IKPositionRightHand, IKPositionLeftHand, HumanoidSpine;
   float WeightIK = 0;
   int WeaponLayer = 0;
-  bool WeaponInUse = false;  // the combat code puts its weapon here; none yet
+  Ref<Weapon> WeaponInUse;
+  // The rack, indexed by switch id, and where the weapons are held.
+  std::vector<Ref<Weapon>> Weapons;
+  Ref<Transform> PivotWeapons;
+  Ref<WeaponAimRotationCenter> WeaponPositions;
+  int CrosshairHitMask = ~0;
+  std::string PunchCollisionParticle;  // hit effect template, by resource name
+  // The kit vehicle whose "VehicleArea" the character stands in.
+  Ref<Vehicle> VehicleInArea;
   float Health = 100;
   // State flags.
   bool IsDead = false, DisableAllMove = false, CanMove = false, IsMoving = false, IsRunning = false,
@@ -125,9 +138,21 @@ class ThirdPersonController : public Component {
   void DisableLocomotionForTime(float time);
   void EnableMove() { DisableAllMove = false; }
   void PunchAttack();
-  void uppunch() { Blow(4, "Attacked with a punch up"); }
-  void Rpunch() { Blow(3, "Attacked with a right punch"); }
-  void Lpunch() { Blow(2, "Attacked with a left punch"); }
+  void uppunch() { Blow(4, false, "Attacked with a punch up"); }
+  void Rpunch() { Blow(3, true, "Attacked with a right punch"); }
+  void Lpunch() { Blow(2, false, "Attacked with a left punch"); }
+  void PunchImpact(const RaycastHit& hit);
+
+  // Weapons: switching (sent to every copy of the character), firing and the animation events.
+  void _NextWeapon();
+  void _PreviousWeapon();
+  void SwitchWeapons(int direction, int player);
+  void PullWeaponTrigger();
+  void WeaponRecoil();
+  void reload();
+  void bulletcasing();
+  void OnAnimatorIK(int layer);
+  bool OnRpc(std::string_view method, const net::Values& args, const net::Player& sender) override;
 
   // True on the copy the local player owns (always, without a network view).
   bool IsOwner() const;
@@ -140,7 +165,17 @@ class ThirdPersonController : public Component {
   void Movement();
   void SlopeSlide();
   void StepCorrect();
-  void Blow(float lunge, const char* line);
+  // A blow: lunge, then probe from the forearm; the camera kicks by the lunge factor.
+  void Blow(float lunge, bool rightArm, const char* line);
+  void Probe(float kick, bool rightArm);
+  void WeaponInputs();
+  void SwitchInputs();
+  void WeaponControl();
+  void WeaponIKControl();
+  void WeaponPickup();
+  void RequestReload();
+  void SendSwitch(int direction);
+  void DriveControl();
   void ZoneTouched(const GameObject* other);
   // Ground queries that ignore the character's own colliders.
   bool GroundRay(Vector3 origin, Vector3 dir, float length, RaycastHit& hit) const;

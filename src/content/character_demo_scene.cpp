@@ -6,6 +6,7 @@
 #include "character/offline_respawn.h"
 #include "character/third_person_controller.h"
 #include "character/world_props.h"
+#include "content/combat_models.h"
 #include "platform/audio/audio_synth.h"
 #include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
@@ -30,6 +31,13 @@ struct Layout {
   Vector3 stairsStart{-4, 0, 18};  // eight 0.18 m stairs with 0.3 m treads to a landing
   Vector3 deadZoneCentre{12, 0.5f, -8}, deadZoneSize{4, 1, 4};
   Vector3 ragdollZoneCentre{-6, 0.5f, -8}, ragdollZoneSize{4, 1, 4};
+  // Combat: weapon pick-ups on a table near the spawn, ammo boxes, breakables by the range,
+  // and the two kit vehicles on the open grass.
+  Vector3 pistolAt{-1.5f, 1, 3}, rifleAt{0, 1, 3}, shotgunAt{1.5f, 1, 3};
+  Vector3 ammoAt{6, 0.2f, -1}, rifleAmmoAt{-2, 0.2f, -3};
+  Vector3 cratesAt[4] = {{0.6f, 0, 9}, {10, 0, -10}, {11.3f, 0, -10}, {10.6f, 1, -10}};
+  Vector3 barrelsAt[2] = {{14, 0, -10}, {15, 0, -10.3f}};
+  Vector3 carAt{-14, 0.05f, -2}, bikeAt{-10, 0.05f, -2};
 };
 const Layout kLayout;
 
@@ -167,6 +175,21 @@ void BuildCharacterDemoScene(World& w, Scene&) {
                                        {"Wood", Steps("StepWood", 1500, 0.07f, 31)}};
   pc.root->AddComponent<OfflineRespawn>();
   BuildCameraRig(w, pc);
+  BuildWeaponRack(w, pc.controller);
+  pc.controller->EnabledPunchAttacks = true;
+  pc.controller->PunchCollisionParticle = "PunchHit";
+  for (Vector3 at : {L.pistolAt, L.rifleAt, L.shotgunAt})
+    Block(w, "WeaponStand", {at.x, 0.4f, at.z}, {0.25f, 0.8f, 0.25f},
+          Colour({0.45f, 0.3f, 0.18f, 1}), layers::Default, "Wood");
+  BuildWeaponPickup(w, kPistolId, L.pistolAt, 24);
+  BuildWeaponPickup(w, kRifleId, L.rifleAt, 60);
+  BuildWeaponPickup(w, kShotgunId, L.shotgunAt, 12);
+  BuildAmmoBox(w, L.ammoAt, -1, 32);
+  BuildAmmoBox(w, L.rifleAmmoAt, kRifleId, 90);
+  for (Vector3 at : L.cratesAt) BuildCrate(w, at);
+  for (Vector3 at : L.barrelsAt) BuildBarrel(w, at);
+  BuildKitCar(w, L.carAt);
+  BuildKitMotorcycle(w, L.bikeAt);
   Screen* screen = w.service<Screen>();
   BuildOnFootHud(w, screen && screen->mobile, pc.controller);
   w.CreateGameObject("SceneController")->AddComponent<SceneController>()->ExitGameWhenPressEsc =

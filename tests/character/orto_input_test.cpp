@@ -5,6 +5,7 @@
 #include "character/game_manager_and_ui.h"
 #include "character/phone_controls.h"
 #include "character/third_person_controller.h"
+#include "character/vehicle.h"
 #include "character/virtual_controls.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
@@ -165,7 +166,9 @@ TEST(OrtoInput, TapGivesOneFrameOfDownAndOneOfUp) {
 TEST(OrtoInput, ShotAndAimFollowTheLayoutOtherButtonsAlwaysWork) {
   for (bool mobile : {false, true}) {
     InputWorld t(mobile);
-    t.player->IsArmed = true;  // so the shot and aim buttons are shown on the phone layout
+    t.Frame();  // the character starts unarmed
+    t.player->IsArmed = true;
+    t.player->WeaponID = 0;  // armed, so the shot and aim buttons are shown on the phone layout
     t.Frame();
     t.Touch(0, "ShotButton");
     t.Touch(1, "AimingButton");
@@ -270,6 +273,7 @@ TEST(OrtoInput, CameraAxesFromMouseOrTouchAreas) {
   EXPECT_EQ(t.Axis(A::RotateHorizontal), 0.f);  // released between frames
   // Dragging from the shot button turns the camera too.
   t.player->IsArmed = true;
+  t.player->WeaponID = 0;  // armed
   t.Frame();
   Vector2 s = t.Centre("ShotButton");
   t.src->TouchBegin(1, s);
@@ -290,6 +294,7 @@ TEST(OrtoInput, PhoneButtonsShowWhatTheCharacterCanDo) {
   EXPECT_FALSE(shown("VehicleButton"));
   t.player->ToPickupWeapon = true;
   t.player->IsArmed = true;
+  t.player->WeaponID = 0;  // armed
   t.player->ToEnterVehicle = true;
   t.Frame();
   EXPECT_TRUE(shown("WeaponButton"));
@@ -300,6 +305,8 @@ TEST(OrtoInput, PhoneButtonsShowWhatTheCharacterCanDo) {
   // Punching uses the shot button unarmed; driving leaves the vehicle button alone.
   t.player->EnabledPunchAttacks = true;
   t.player->IsArmed = false;
+  t.player->WeaponID = -1;  // unarmed
+  t.player->VehicleInArea = t.w.CreateGameObject("Car")->AddComponent<Vehicle>();
   t.player->IsDriving = true;
   t.player->ToEnterVehicle = false;
   t.Frame();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "character/humanoid_clips.h"
+#include "character/vehicle.h"
+#include "content/combat_models.h"
 #include "kit_world.h"
 #include "platform/physics/character_joint.h"
 #include "platform/physics/physics.h"
@@ -157,13 +159,16 @@ TEST(Hud, PromptsHealthAndTheDeathPanelWithRespawn) {
   GameManagerAndUI* g = k.hud.game;
   k.Frames(1);
   EXPECT_EQ(g->InteractText->text(), "");
-  k.tpc->ToPickupWeapon = true;
+  // A weapon pick-up where the camera looks.
+  Transform* cam = k.tpc->MyCamera->transform();
+  GameObject* pick = BuildWeaponPickup(k.w, kRifleId, cam->position() + cam->forward() * 2.5f);
   k.Frames(1);
   EXPECT_EQ(g->InteractText->text(), "Press [F] to pick up weapon");
   k.tpc->ToEnterVehicle = true;  // both: the vehicle wins
   k.Frames(1);
   EXPECT_EQ(g->InteractText->text(), "Press [F] to drive the vehicle");
-  k.tpc->ToPickupWeapon = k.tpc->ToEnterVehicle = false;
+  k.w.Destroy(pick);
+  k.tpc->ToEnterVehicle = false;
 
   k.tpc->Health = 40;
   k.Seconds(1);
@@ -200,6 +205,7 @@ TEST(Hud, PhonePanelsFollowTheLayoutAndDriving) {
   EXPECT_TRUE(g->MobileUIPanel->activeInHierarchy());
   EXPECT_TRUE(g->MobileButtonsPanel->activeInHierarchy());
   EXPECT_FALSE(g->MobileButtonsDrivingPanel->activeInHierarchy());
+  k.tpc->VehicleInArea = BuildKitCar(k.w, {20, 0.05f, 20});
   k.tpc->IsDriving = true;
   k.Frames(1);
   EXPECT_FALSE(g->MobileButtonsPanel->activeInHierarchy());
