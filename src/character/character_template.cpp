@@ -67,6 +67,10 @@ CharacterParts BuildCharacter(World& w, Vector3 position, Quaternion rotation) {
   root->AddComponent<AdvancedRagdollController>();
   w.EndBatch();
   Physics::IgnoreLayerCollision(w, kCharacterLayer, kRagdollLayer);
+  // The limbs ride along when the character sits in a kit vehicle: solid against it, they would
+  // hold the vehicle fast.
+  Physics::IgnoreLayerCollision(w, kRagdollLayer, layers::VehicleMeshCollider);
+  Physics::IgnoreLayerCollision(w, kRagdollLayer, layers::VehicleCollisionCopy);
   parts.root = root;
   parts.controller = tpc;
   return parts;
