@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/net/redis_process.h"
 #include "platform/core/log.h"
 #include "platform/net/client.h"
+#include "platform/net/redis_process.h"
 #include "platform/net/server.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "platform/physics/wheel_collider.h"
 #include "platform/vehicle/vehicle_test_drive.h"
 #include "platform/vehicle/vehicle_wheel.h"
 

@@ -59,8 +59,8 @@ struct Options {
   int clients_per_address = 16;
   int setup_timeout_s = 60;
   bool busy_poll = false;
-  bool buffered = false;    // calls to "all buffered": the server keeps them for later joiners
-  int address_offset = 0;   // load generators side by side send from different loopback addresses
+  bool buffered = false;   // calls to "all buffered": the server keeps them for later joiners
+  int address_offset = 0;  // load generators side by side send from different loopback addresses
 };
 
 class LoadClient : public ClientListener {

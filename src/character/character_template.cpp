@@ -148,8 +148,8 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   Image* cross = CreateImage(w, root, "Crosshair", Color{1, 1, 1, 0});
   cross->raycastTarget = false;
   cross->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {60, 60});
-  const Vector2 bars[4][2] = {{{0, 20}, {4, 16}}, {{0, -20}, {4, 16}}, {{20, 0}, {16, 4}},
-                              {{-20, 0}, {16, 4}}};
+  const Vector2 bars[4][2] = {
+      {{0, 20}, {4, 16}}, {{0, -20}, {4, 16}}, {{20, 0}, {16, 4}}, {{-20, 0}, {16, 4}}};
   for (const auto& b : bars) {
     Image* bar = CreateImage(w, cross->transform(), "CrosshairBar", Color{1, 1, 1, 0.9f});
     bar->raycastTarget = false;

@@ -11,8 +11,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/net/world_link.h"
 #include "platform/math/quaternion.h"
+#include "platform/net/world_link.h"
 #include "platform/physics/physics_types.h"
 
 namespace carcity {

@@ -11,7 +11,6 @@
 #include "platform/audio/audio_synth.h"
 #include "platform/core/tags_layers.h"
 #include "platform/render/bloom_effect.h"
-#include "presentation/wet_floor.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
@@ -25,6 +24,7 @@
 #include "presentation/options.h"
 #include "presentation/showroom_motion.h"
 #include "presentation/weather.h"
+#include "presentation/wet_floor.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
 

@@ -75,8 +75,7 @@ void BuildRacePanels(World& world, GarageParts& parts) {
   }
   list->LoadingScript = BuildLoadingScreen(world, holder);
 
-  GameObject* panel =
-      ui::Panel(world, ct, "TrackPanel", {A::Center, {0, -70}, {1240, 820}},
+  GameObject* panel = ui::Panel(world, ct, "TrackPanel", {A::Center, {0, -70}, {1240, 820}},
                                 {0.06f, 0.07f, 0.09f, 0.985f});
   Transform* pt = panel->transform();
   list->TrackName =

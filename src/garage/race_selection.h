@@ -1,7 +1,7 @@
 #pragma once
 // The garage's track list: one track at a time with name, picture, best score, lock state and
-// price; tracks are bought with garage money ("Money", through Purchase) and started through the loading screen or
-// directly.
+// price; tracks are bought with garage money ("Money", through Purchase) and started through the
+// loading screen or directly.
 #include <memory>
 #include <string>
 #include <vector>

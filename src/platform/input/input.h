@@ -171,7 +171,7 @@ class Input {
   std::map<std::string, std::pair<bool, bool>, std::less<>>
       externalButtons_;  // held now, held last frame
   std::vector<InputAxis> axes_;
-  std::vector<float> axisValues_;  // smoothed value of each entry of axes_
+  std::vector<float> axisValues_;                         // smoothed value of each entry of axes_
   std::vector<std::pair<std::string, float>> held_axes_;  // HoldAxis
   const float* HeldAxis(std::string_view name) const;
   std::vector<InputEvent> pending_;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/net/directory.h"
 #include "platform/net/deferred_free.h"
+#include "platform/net/directory.h"
 #include "platform/net/limits.h"
 #include "platform/net/protocol.h"
 

@@ -12,8 +12,8 @@ struct GlRenderer::Programs {
     GLint model, viewProj, normalMatrix, shadowMatrix, color, mainST, decalST, hasDecal, emission,
         gloss, metal, lit, ambient, cameraPos, lightCount, lightPos, lightDir, lightColor,
         lightSpot, shadowLight, shadowTexel, fog, mainTex, decalTex, shadowMap, opaque,
-        shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir,
-        envBoxColor;
+        shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround,
+        envBoxCount, envBoxDir, envBoxColor;
   } lit;
   struct Depth {
     GLuint id = 0;

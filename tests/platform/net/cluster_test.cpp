@@ -3,8 +3,8 @@
 // once on two servers, Redis going away and coming back, and a server killed outright.
 #include <enet/enet.h>
 
-#include "platform/net/cluster_harness.h"
 #include "platform/net/bytes.h"
+#include "platform/net/cluster_harness.h"
 #include "platform/net/redis_client.h"
 
 namespace carcity::net::testing {

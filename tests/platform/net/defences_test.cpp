@@ -2,9 +2,9 @@
 // against a live server on loopback.
 #include <atomic>
 
-#include "platform/net/net_harness.h"
 #include "platform/net/connect_flood.h"
 #include "platform/net/lossy_proxy.h"
+#include "platform/net/net_harness.h"
 
 namespace carcity::net::testing {
 namespace {

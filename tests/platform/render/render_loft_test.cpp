@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/render/mesh_checks.h"
 #include "platform/render/loft_mesh.h"
 #include "platform/render/mesh_builders.h"
+#include "platform/render/mesh_checks.h"
 
 namespace carcity {
 namespace {
