@@ -324,11 +324,11 @@ TexturePainter* BuildLiveryPainter(World& world, GarageParts& parts, ChangeColor
 
   // The paint shop's way in.
   if (paintPanel) {
-    // In the body section, under the spray button.
+    // In the body section, beside the spray button.
     Transform* section =
         paintShop->BodySection ? paintShop->BodySection->transform() : paintPanel->transform();
     Button* open = ui::MakeButton(world, section, "PaintLiveryButton",
-                                  {ui::Anchor::Top, {0, -768}, {300, 52}}, "Livery painter");
+                                  {ui::Anchor::Top, {125, -768}, {290, 52}}, "Livery painter");
     ui::BindActive(open, panel, true);
     ui::BindActive(open, paintPanel, false);
     ui::Bind(open, p, "StartDecal");

@@ -1,11 +1,13 @@
 #include "content/paint_panels.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/paint_assets.h"
 #include "content/panel_controls.h"
 #include "garage/car_selector.h"
 #include "paint/change_color.h"
+#include "paint/color_swatch.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_synth.h"
 #include "platform/render/particle_system.h"
@@ -13,6 +15,7 @@
 #include "platform/render/scene_render.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -96,35 +99,91 @@ Button* Small(World& world, Transform* parent, const std::string& name, const st
   return b;
 }
 
+// Ready-made colours with their finish: pressing one moves the sliders, so the car, the spray and
+// the confirm step behave as when the sliders are dragged.
+struct Swatch {
+  const char* name;
+  Color color;
+  float gloss, metal;
+};
+const Swatch kSwatches[] = {
+    {"RacingRed", {0.78f, 0.06f, 0.06f, 1}, 0.9f, 0.1f},
+    {"PearlWhite", {0.93f, 0.92f, 0.89f, 1}, 0.95f, 0.35f},
+    {"MidnightBlack", {0.03f, 0.03f, 0.035f, 1}, 0.92f, 0.2f},
+    {"Silver", {0.76f, 0.77f, 0.79f, 1}, 0.85f, 1.f},
+    {"OceanBlue", {0.05f, 0.2f, 0.62f, 1}, 0.9f, 0.7f},
+    {"Lime", {0.45f, 0.8f, 0.1f, 1}, 0.8f, 0.1f},
+    {"SunsetOrange", {0.95f, 0.42f, 0.05f, 1}, 0.9f, 0.5f},
+    {"MatteGrey", {0.3f, 0.31f, 0.33f, 1}, 0.15f, 0.f},
+    {"Gold", {0.8f, 0.6f, 0.2f, 1}, 0.85f, 1.f},
+};
+
+void BuildSwatches(World& world, Transform* section, ChangeColor* cc) {
+  const float step = 58;
+  float x = -step * (static_cast<float>(std::size(kSwatches)) - 1) / 2;
+  for (const Swatch& sw : kSwatches) {
+    Button* b = ui::MakeButton(world, section, std::string("PaintSwatch") + sw.name,
+                               {Anchor::Top, {x, -162}, {50, 44}}, "", sw.color);
+    auto* apply = b->gameObject()->AddComponent<ColorSwatch>();
+    apply->red = cc->CarColorRed;
+    apply->green = cc->CarColorGreen;
+    apply->blue = cc->CarColorBlue;
+    apply->gloss = cc->CarGloss;
+    apply->metal = cc->CarMetal;
+    apply->color = sw.color;
+    apply->glossiness = sw.gloss;
+    apply->metallic = sw.metal;
+    ui::Bind(b, apply, "Apply");
+    x += step;
+  }
+}
+
+// A livery button shows the livery as it lies on the car's two sides and its top (that row of the
+// body texture's grid), with its name under it.
+void LiveryThumbnail(World& world, Button* button, const paint_assets::Named& livery) {
+  Transform* t = button->transform();
+  GameObject* thumb = ui::Panel(world, t, button->gameObject()->name + "Thumb",
+                                {Anchor::Top, {0, -38}, {156, 62}}, Color::white());
+  auto* image = thumb->GetComponent<Image>();
+  image->texture = livery.texture;
+  image->uvRect = {0, 0.5f, 1, 0.5f};
+  image->raycastTarget = false;
+  Text* caption = ui::Label(world, t, button->gameObject()->name + "Caption",
+                            {Anchor::Bottom, {0, 13}, {160, 24}}, livery.name, 18);
+  caption->raycastTarget = false;
+}
+
 void BuildBodySection(World& world, Transform* section, ChangeColor* cc,
                       const std::vector<paint_assets::Named>& liveries) {
   const Color red{0.9f, 0.15f, 0.15f, 1}, green{0.2f, 0.8f, 0.25f, 1}, blue{0.2f, 0.4f, 0.95f, 1};
   const Color grey{0.75f, 0.75f, 0.8f, 1};
-  cc->CarColorRed = Row(world, section, "PaintRedSlider", "Red", -175, 34, 1, red, cc, "SetR");
+  cc->CarColorRed = Row(world, section, "PaintRedSlider", "Red", -215, 34, 1, red, cc, "SetR");
   cc->CarColorGreen =
-      Row(world, section, "PaintGreenSlider", "Green", -235, 34, 1, green, cc, "SetG");
-  cc->CarColorBlue = Row(world, section, "PaintBlueSlider", "Blue", -295, 34, 1, blue, cc, "SetB");
+      Row(world, section, "PaintGreenSlider", "Green", -270, 34, 1, green, cc, "SetG");
+  cc->CarColorBlue = Row(world, section, "PaintBlueSlider", "Blue", -325, 34, 1, blue, cc, "SetB");
   // Moving a colour sprays a puff in the new colour.
   for (Slider* s : {cc->CarColorRed.get(), cc->CarColorGreen.get(), cc->CarColorBlue.get()})
     ui::BindValue(s, cc, "PlayPaintParticles");
   cc->CarGloss =
-      Row(world, section, "PaintGlossSlider", "Gloss", -355, 34, 1, grey, cc, "SetGloss");
+      Row(world, section, "PaintGlossSlider", "Gloss", -380, 34, 1, grey, cc, "SetGloss");
   cc->CarMetal =
-      Row(world, section, "PaintMetalSlider", "Metal", -415, 34, 1, grey, cc, "SetMetal");
+      Row(world, section, "PaintMetalSlider", "Metal", -435, 34, 1, grey, cc, "SetMetal");
+  BuildSwatches(world, section, cc);
 
-  ui::Label(world, section, "PaintLiveryCaption", {Anchor::Top, {0, -480}, {500, 50}}, "Livery", 34,
+  ui::Label(world, section, "PaintLiveryCaption", {Anchor::Top, {0, -492}, {500, 50}}, "Livery", 34,
             kTitleColor);
   for (size_t i = 0; i < liveries.size(); ++i) {
     int row = static_cast<int>(i) / 3, col = static_cast<int>(i) % 3;
     int inRow = row == 0 ? std::min<int>(3, static_cast<int>(liveries.size()))
                          : static_cast<int>(liveries.size()) - 3;
     float x = (static_cast<float>(col) - (static_cast<float>(inRow) - 1) / 2) * 180;
-    Button* b = ui::MakeButton(
-        world, section, "PaintLivery" + std::to_string(i),
-        {Anchor::Top, {x, -540.f - 66.f * static_cast<float>(row)}, {170, 56}}, liveries[i].name);
+    Button* b =
+        ui::MakeButton(world, section, "PaintLivery" + std::to_string(i),
+                       {Anchor::Top, {x, -570.f - 102.f * static_cast<float>(row)}, {170, 96}}, "");
+    LiveryThumbnail(world, b, liveries[i]);
     ui::Bind(b, cc, "SetLivery", static_cast<int>(i));
   }
-  Small(world, section, "PaintSprayButton", "Spray", {Anchor::Top, {0, -700}, {260, 62}}, cc,
+  Small(world, section, "PaintSprayButton", "Spray", {Anchor::Top, {-150, -768}, {220, 52}}, cc,
         "PlayPaintParticles");
 }
 

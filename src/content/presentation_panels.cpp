@@ -23,6 +23,7 @@
 #include "presentation/music_player.h"
 #include "presentation/options.h"
 #include "presentation/showroom_motion.h"
+#include "presentation/view_framing.h"
 #include "presentation/weather.h"
 #include "presentation/wet_floor.h"
 #include "profile/prefs.h"
@@ -106,24 +107,41 @@ MoveCameraPivot* BuildCamera(World& world, GarageParts& parts) {
   return glide;
 }
 
+// Wheel, Rear and Centre: the framing works out the near wheel, the tail and the whole car from
+// wherever the orbit is, and glides the pivot through the presets.
 void BuildViewButtons(World& world, GarageParts& parts, MoveCameraPivot* glide) {
   if (!glide) return;
+  auto* framing = glide->gameObject()->AddComponent<ViewFraming>();
+  framing->glide = glide;
+  framing->orbit = glide->gameObject()->GetComponent<ModelViewControls>();
+  Transform* stand = glide->CameraPivot ? glide->CameraPivot->parent() : nullptr;
+  if (stand) framing->turntable = stand->gameObject()->GetComponent<CarContainerAnimation>();
+  for (size_t i = 0; i < parts.cars.size(); ++i) {
+    ViewFraming::FramedCar car;
+    car.root = parts.cars[i].root;
+    for (size_t w = 0; w < 4; ++w)
+      if (GameObject* wheel = parts.cars[i].wheels[w]) car.wheels[w] = wheel->transform();
+    if (i < parts.data.size()) {
+      const CarStyle& style = parts.data[i].style;
+      car.length = style.length;
+      car.width = style.width;
+      car.height = style.clearance + style.bodyHeight + style.cabinHeight;
+    }
+    framing->cars.push_back(car);
+  }
   struct View {
     const char* name;
     const char* label;
-    int preset;  // -1: back to the start
+    const char* method;
   };
-  const View views[] = {{"ViewWheelButton", "Wheel", 0},
-                        {"ViewRearButton", "Rear", 1},
-                        {"ViewCentreButton", "Centre", -1}};
+  const View views[] = {{"ViewWheelButton", "Wheel", "FrameWheel"},
+                        {"ViewRearButton", "Rear", "FrameRear"},
+                        {"ViewCentreButton", "Centre", "FrameCentre"}};
   float x = -330;  // left of the shop panels
   for (const View& v : views) {
     Button* b =
         ui::MakeButton(world, parts.canvas, v.name, {Anchor::Bottom, {x, 330}, {190, 56}}, v.label);
-    if (v.preset >= 0)
-      ui::Bind(b, glide, "MoveCamPivot", v.preset);
-    else
-      ui::Bind(b, glide, "MoveCamPivotInizial");
+    ui::Bind(b, framing, v.method);
     x += 210;
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "profile/prefs.h"
+#include "profile/settings_keys.h"
 #include "tuning/details_tuning1.h"
 #include "tuning/performance_tuning.h"
 #include "tuning/tuning_controller.h"
@@ -408,6 +409,30 @@ TEST_F(GarageSession, APaintConfirmRightAfterAChangeOfCarPaintsTheCarShown) {
     s.Settle();
     EXPECT_EQ(s.Shop<ChangeColor>()->CarSelected, 1);
   }
+}
+
+// A swatch moves the sliders to its colour and finish; confirming stores them like dragged sliders.
+TEST_F(GarageSession, ASwatchPaintsItsColourAndFinishAndConfirmsLikeTheSliders) {
+  Session s(store_, dir_.string());
+  s.Click("PaintMenuButton");
+  s.Click("PaintSwatchOceanBlue");
+  EXPECT_NEAR(s.Get<Slider>("PaintBlueSlider")->value(), 0.62f, 1e-6f);
+  EXPECT_NEAR(s.Get<Slider>("PaintMetalSlider")->value(), 0.7f, 1e-6f);
+  s.Click("PaintConfirmButton");
+  s.Settle();
+  const struct {
+    std::string_view key;
+    float value;
+  } stored[] = {{keys::RedMat, 0.05f},
+                {keys::GreenMat, 0.2f},
+                {keys::BlueMat, 0.62f},
+                {keys::GlossMat, 0.9f},
+                {keys::MetalMat, 0.7f}};
+  for (const auto& k : stored)
+    EXPECT_NEAR(s.prefs().GetFloat(keys::CarKey(0, k.key), -1), k.value, 1e-6f) << k.key;
+  // A matte swatch takes the gloss down with it.
+  s.Click("PaintSwatchMatteGrey");
+  EXPECT_NEAR(s.Get<Slider>("PaintGlossSlider")->value(), 0.15f, 1e-6f);
 }
 
 // The stat bars reach every car with every stage fitted, so the last stage always shows a gain.
