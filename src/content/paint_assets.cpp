@@ -279,6 +279,15 @@ std::shared_ptr<Texture2D> RainStreak() {
   });
 }
 
+std::shared_ptr<Texture2D> SplashRing() {
+  return Picture("SplashRing", 32, 32, [](float u, float v) {
+    float d = std::hypot(u - 0.5f, v - 0.5f) * 2;  // 0 at the centre, 1 at the edge
+    float ring = std::max(0.f, 1.f - std::fabs(d - 0.75f) * 6);
+    float core = std::max(0.f, 1.f - d * 3) * 0.6f;
+    return Color{0.85f, 0.9f, 1, std::min(1.f, ring + core)};
+  });
+}
+
 std::shared_ptr<AudioClip> SprayCan() {
   synth::Tone hiss;
   hiss.wave = synth::Wave::Noise;

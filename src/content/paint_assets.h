@@ -30,6 +30,8 @@ std::shared_ptr<Texture2D> CompleteAlpha();
 std::shared_ptr<Texture2D> NeonGlow();
 // A soft round dot for spray and a thin streak for rain drops.
 std::shared_ptr<Texture2D> SoftDot();
+// A splash as seen from above: a thin bright ring round a soft centre.
+std::shared_ptr<Texture2D> SplashRing();
 std::shared_ptr<Texture2D> RainStreak();
 // The hiss of a spray can.
 std::shared_ptr<AudioClip> SprayCan();

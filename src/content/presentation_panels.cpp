@@ -22,6 +22,7 @@
 #include "presentation/light_optimization.h"
 #include "presentation/music_player.h"
 #include "presentation/options.h"
+#include "presentation/rain_splashes.h"
 #include "presentation/showroom_motion.h"
 #include "presentation/view_framing.h"
 #include "presentation/weather.h"
@@ -245,6 +246,33 @@ void BuildWeather(World& world) {
   weather->particles = rain;
   weather->source = sound;
   weather->FadeTime = kRainPeriod;
+  // Splashes where the drops land: on the floor round the stand, not following the camera.
+  GameObject* splashObject = world.CreateGameObject("RainSplashes");
+  splashObject->transform()->SetPosition({0, 0.02f, 0});
+  splashObject->transform()->SetRotation(Quaternion::Euler(-90, 0, 0));  // emits upwards
+  auto* splash = splashObject->AddComponent<ParticleSystem>();
+  splash->shape = ParticleSystem::Shape::Box;
+  splash->boxSize = {14, 14, 0};
+  splash->coneAngle = 25;
+  splash->startSpeed = 0.6f;
+  splash->startLifetime = 0.28f;
+  splash->randomness = 0.3f;
+  splash->startSize = 0.05f;
+  splash->endSize = 5;
+  splash->gravityModifier = 0.2f;
+  splash->startColor = {0.8f, 0.85f, 1, 0.5f};
+  splash->fadeOut = 0.7f;
+  splash->maxParticles = 200;
+  splash->rateOverTime = 0;
+  splash->seed = 29;
+  auto splashMat = std::make_shared<Material>("Sprite");
+  splashMat->name = "RainSplashMaterial";
+  splashMat->SetMainTexture(paint_assets::SplashRing());
+  splashMat->cull = CullMode::Off;
+  splash->material = splashMat;
+  auto* splashes = splashObject->AddComponent<RainSplashes>();
+  splashes->weather = weather;
+  splashes->splashes = splash;
   if (GameObject* floor = world.Find("Floor"))
     if (auto* mr = floor->GetComponent<MeshRenderer>()) {
       auto* wet = floor->AddComponent<WetFloor>();
