@@ -57,6 +57,7 @@ class CPlayer : public Component, public DamageReceiver, public RpcReceiver {
   void RPC_SetHealthBar(int32_t playerViewId, float value, const net::Player& sender);
   void RPC_SetRagdoll(int32_t viewId, const net::Player& sender);
 
+  NetworkView* View() const;
   bool Mine() const;
   bool SentByOwner(const net::Player& sender) const;
   std::string OwnerNickname() const;
