@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,14 +55,22 @@ inline GameObject* BuildNetCharacter(World& w) {
 struct Peer {
   std::unique_ptr<World> world;
   NetworkService* net = nullptr;
+  int cityBuilds = 0;
   Peer(uint16_t port, const std::function<void(World&)>& extra, uint64_t seed) {
     world = std::make_unique<World>(seed);
+    // A profile folder of its own for each client (and each test).
+    world->dataFolder = ::testing::TempDir() + "carcity_online_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                        std::to_string(seed);
+    std::filesystem::remove_all(world->dataFolder);
+    std::filesystem::create_directories(world->dataFolder);
     InstallUi(*world);
     world->resources().AddPrefab("NetCharacter", Prefab{"NetCharacter", BuildNetCharacter});
     world->RegisterScene(1, "Menu", [](World& w, Scene&) {
       w.CreateGameObject("SaveManager")->AddComponent<SaveManager>();
     });
-    world->RegisterScene(2, "City", [](World& w, Scene&) {
+    world->RegisterScene(2, "City", [this](World& w, Scene&) {
+      ++cityBuilds;
       GameObject* g = w.CreateGameObject("Ground");
       g->layer = layers::Terrain;
       g->transform()->SetPosition({0, -0.5f, 0});
