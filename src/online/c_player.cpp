@@ -7,6 +7,7 @@
 #include "character/third_person_controller.h"
 #include "online/kill_feed.h"
 #include "platform/core/tags_layers.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/image.h"
@@ -214,7 +215,12 @@ void CPlayer::RPC_SetHealthBar(int32_t playerViewId, float value, const net::Pla
   NetworkView* v = View();
   if (!SentByOwner(sender) || (v && v->viewID != playerViewId)) return;
   if (!Mine()) health = value;  // the copy shows the owner's figure
-  if (healthBarImage) healthBarImage->fillAmount = Mathf::Clamp01(value / kFullHealth);
+  const float fill = Mathf::Clamp01(value / kFullHealth);
+  if (healthBarImage) healthBarImage->fillAmount = fill;
+  if (healthBarFill) {
+    Vector3 s = healthBarFill->localScale();
+    healthBarFill->SetLocalScale({fill, s.y, s.z});
+  }
   // Health above 0 after a kill is a respawn; a client that joined after the stand-up call
   // learns it here from the buffered bar.
   if (value > 0 && down_) StandUp();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "online/room_worlds.h"
+#include "platform/render/text_mesh.h"
 
 namespace carcity::testing {
 namespace {
@@ -82,6 +83,10 @@ TEST_F(CPlayerTest, SpawnPointLookAndTagOnEveryClient) {
       for (auto& look : copy->customizationPrefabs) shown += look->activeSelf() ? 1 : 0;
       EXPECT_EQ(shown, 1) << "exactly one look variant";
       EXPECT_TRUE(copy->customizationPrefabs[copy->shownLook]->activeSelf());
+      // The overhead name is the owner's nickname.
+      auto* tag =
+          copy->transform()->Find("Overhead/PlayerName")->gameObject()->GetComponent<TextMesh>();
+      EXPECT_EQ(tag->text, id == idA_ ? "anna" : "boris");
     }
   }
   // A late joiner gets the looks and tags from the room's buffered calls.
@@ -99,6 +104,7 @@ TEST_F(CPlayerTest, OnlyTheOwnerLowersHealthAndEveryBarFollows) {
   // The owner applied it once; the copies show the owner's figure, not a sum of their own.
   EXPECT_EQ(b_->PlayerOf(idA_)->health, 85);
   EXPECT_EQ(c_->PlayerOf(idA_)->health, 85);
+  EXPECT_FLOAT_EQ(c_->PlayerOf(idA_)->healthBarFill->localScale().x, 0.85f);
   EXPECT_FALSE(a_->deathPanelShown());
   EXPECT_EQ(RagdollOn(*c_, idA_), RagdollState::Animated);
 }

@@ -18,6 +18,7 @@
 #include "character/game_manager_and_ui.h"
 #include "character/third_person_controller.h"
 #include "online/c_player.h"
+#include "online/c_player_template.h"
 #include "online/kill_feed.h"
 #include "platform/core/tags_layers.h"
 #include "platform/net/server.h"
@@ -38,14 +39,11 @@ inline Vector3 SpawnPointOf(int index) {
 inline GameObject* BuildNetCharacter(World& w) {
   CharacterParts pc = BuildCharacter(w, {0, 0.05f, 0});
   pc.root->tag = std::string(tags::PlayerLocal);
-  auto* p = pc.root->AddComponent<CPlayer>();
-  for (int i = 0; i < 10; ++i) p->spawnPos.push_back(SpawnPointOf(i));
-  for (int i = 0; i < 6; ++i) {
-    GameObject* look = w.CreateGameObject("Look" + std::to_string(i), pc.root->transform());
-    look->SetActive(false);
-    p->customizationPrefabs.emplace_back(look);
-  }
-  GameObject* bar = w.CreateGameObject("HealthBar", pc.root->transform());
+  std::vector<Vector3> spawns;
+  for (int i = 0; i < 10; ++i) spawns.push_back(SpawnPointOf(i));
+  CPlayer* p = AddNetworkedPlayer(w, pc.root, spawns);
+  // A UI bar as well, whose fill the tests read.
+  GameObject* bar = w.CreateGameObject("HealthBarImage", pc.root->transform());
   auto* image = bar->AddComponent<Image>();
   image->fillAmount = 1;
   p->healthBarImage = image;
