@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/room_screen.h"
+#include "online/connect_to_tarn_server.h"
 #include "online/playercounter.h"
 #include "online/room_worlds.h"
 #include "platform/ui/text.h"
@@ -188,6 +189,29 @@ TEST_F(RoomScreenTest, BackFromTheCityInItsRoomLeavesTheRoom) {
          }();
   EXPECT_FALSE(a.client().InRoom());
   EXPECT_EQ(Label(a, 1), "Игроков : 0 из 10");
+}
+
+}  // namespace
+}  // namespace carcity::testing
+
+namespace carcity::testing {
+namespace {
+
+TEST_F(RoomScreenTest, AConnectorInAnyScenesConnectsOnceAndWaitsInTheLobby) {
+  Peer& p = Add([](World& w) {
+    w.RegisterScene(40, "Splash", [](World& w, Scene&) {
+      w.CreateGameObject("Connector")->AddComponent<ConnectToTarnServer>();
+    });
+  });
+  p.world->LoadScene("Splash");
+  ASSERT_TRUE(Frames([&] { return p.client().InLobby(); }));
+  EXPECT_EQ(p.client().nickname().rfind("New Player ", 0), 0u) << p.client().nickname();
+  EXPECT_TRUE(p.client().automatically_sync_scene());
+  // Started again on a live connection, it leaves it be.
+  p.world->LoadScene("Splash");
+  Settle();
+  EXPECT_TRUE(p.client().InLobby());
+  EXPECT_EQ(serverLog_.Count("connected from"), 1u);
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ struct NameScreen {
 class NameScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ::testing::TempDir() + "carcity_name_screen";
+    // One folder per test: ctest runs the tests side by side.
+    folder_ = ::testing::TempDir() + "carcity_name_screen_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
