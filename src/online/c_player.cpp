@@ -59,7 +59,8 @@ std::string CPlayer::OwnerNickname() const {
 
 CPlayer* CPlayer::OtherByView(int32_t viewId) const {
   NetworkView* v = View();
-  if (v && v->viewID == viewId) return const_cast<CPlayer*>(this);
+  // A character outside a room names itself with view id 0.
+  if ((v ? v->viewID : 0) == viewId) return const_cast<CPlayer*>(this);
   if (!v || !v->service) return nullptr;
   GameObject* go = v->service->FindObject(viewId);
   return go ? go->GetComponent<CPlayer>() : nullptr;

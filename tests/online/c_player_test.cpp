@@ -239,5 +239,24 @@ TEST_F(CPlayerTest, ALateJoinerSeesTheRespawnedPlayerStandingAndTheDownOneLying)
   EXPECT_EQ(FillOn(d, idB_), 0);
 }
 
+TEST(CPlayerAwayFromARoom, ACharacterOutsideARoomTakesItsOwnDamage) {
+  World w;
+  InstallUi(w);
+  GameObject* character = BuildNetCharacter(w);
+  auto* p = character->GetComponent<CPlayer>();
+  w.Frame(0.02f);
+  p->TakeDamage(40, "someone");
+  EXPECT_EQ(p->health, 60);
+  EXPECT_FLOAT_EQ(p->healthBarImage->fillAmount, 0.6f);
+  p->TakeDamage(70, "someone");
+  EXPECT_TRUE(p->down());
+  EXPECT_EQ(character->GetComponent<AdvancedRagdollController>()->State, RagdollState::Ragdolled);
+  EXPECT_EQ(p->healthBarImage->fillAmount, 0);
+  p->Respawn();
+  EXPECT_EQ(p->health, 100);
+  EXPECT_FALSE(p->down());
+  EXPECT_EQ(w.log().Count("someone killed Player"), 1u);
+}
+
 }  // namespace
 }  // namespace carcity::testing
