@@ -47,7 +47,9 @@ void NetworkRoomManager::Start() {
   // Back from the city without having left its room: leave it, the screen lists rooms from the
   // lobby.
   if (client.InRoom()) client.LeaveRoom();
-  if (!client.IsConnected()) ConnectToRoomServer(world());
+  // A connection already under way (an earlier scene's connector) is waited for.
+  if (!client.IsConnected() && client.state() != net::ClientState::kConnecting)
+    ConnectToRoomServer(world());
   if (client.InLobby() && trigger)
     CreateRefreshRoom();
   else if (client.state() == net::ClientState::kOnMaster)
