@@ -3,6 +3,7 @@
 #include "content/character_demo_scene.h"
 #include "content/garage_scene.h"
 #include "content/menu_scene.h"
+#include "content/room_screen.h"
 #include "content/track_scene.h"
 
 namespace carcity {
@@ -14,6 +15,7 @@ void RegisterScenes(World& world) {
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
   world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
   RegisterTrackScenes(world);
+  RegisterOnlineScreens(world);
 }
 
 }  // namespace carcity
