@@ -15,24 +15,15 @@ namespace {
 
 Vector2 AnchorPoint(Anchor a) {
   switch (a) {
-    case Anchor::TopLeft:
-      return {0, 0};
-    case Anchor::Top:
-      return {0.5f, 0};
-    case Anchor::TopRight:
-      return {1, 0};
-    case Anchor::Left:
-      return {0, 0.5f};
-    case Anchor::Right:
-      return {1, 0.5f};
-    case Anchor::BottomLeft:
-      return {0, 1};
-    case Anchor::Bottom:
-      return {0.5f, 1};
-    case Anchor::BottomRight:
-      return {1, 1};
-    default:
-      return {0.5f, 0.5f};
+    case Anchor::TopLeft: return {0, 0};
+    case Anchor::Top: return {0.5f, 0};
+    case Anchor::TopRight: return {1, 0};
+    case Anchor::Left: return {0, 0.5f};
+    case Anchor::Right: return {1, 0.5f};
+    case Anchor::BottomLeft: return {0, 1};
+    case Anchor::Bottom: return {0.5f, 1};
+    case Anchor::BottomRight: return {1, 1};
+    default: return {0.5f, 0.5f};
   }
 }
 
@@ -53,10 +44,9 @@ GameObject* UiObject(World& world, Transform* parent, const std::string& name, P
 }
 
 TextAnchor AlignOf(int align) {
-  static const TextAnchor k[9] = {
-      TextAnchor::UpperLeft,  TextAnchor::UpperCenter,  TextAnchor::UpperRight,
-      TextAnchor::MiddleLeft, TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
-      TextAnchor::LowerLeft,  TextAnchor::LowerCenter,  TextAnchor::LowerRight};
+  static const TextAnchor k[9] = {TextAnchor::UpperLeft,  TextAnchor::UpperCenter,  TextAnchor::UpperRight,
+                                  TextAnchor::MiddleLeft, TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
+                                  TextAnchor::LowerLeft,  TextAnchor::LowerCenter,  TextAnchor::LowerRight};
   return k[(align >= 0 && align < 9) ? align : 4];
 }
 
@@ -76,16 +66,15 @@ GameObject* EventSystemObject(World& world) {
   return go;
 }
 
-GameObject* Panel(World& world, Transform* parent, const std::string& name, Place place,
-                  Color color) {
+GameObject* Panel(World& world, Transform* parent, const std::string& name, Place place, Color color) {
   GameObject* go = UiObject(world, parent, name, place);
   go->AddComponent<Image>()->color = color;
   go->AddComponent<PanelSwitch>();
   return go;
 }
 
-Text* Label(World& world, Transform* parent, const std::string& name, Place place,
-            const std::string& text, int fontSize, Color color, int align) {
+Text* Label(World& world, Transform* parent, const std::string& name, Place place, const std::string& text,
+            int fontSize, Color color, int align) {
   GameObject* go = UiObject(world, parent, name, place);
   auto* t = go->AddComponent<Text>();
   t->SetText(text);
@@ -96,8 +85,8 @@ Text* Label(World& world, Transform* parent, const std::string& name, Place plac
   return t;
 }
 
-Button* MakeButton(World& world, Transform* parent, const std::string& name, Place place,
-                   const std::string& label, Color color) {
+Button* MakeButton(World& world, Transform* parent, const std::string& name, Place place, const std::string& label,
+                   Color color) {
   GameObject* go = UiObject(world, parent, name, place);
   go->AddComponent<Image>()->color = color;
   auto* b = go->AddComponent<Button>();
@@ -121,8 +110,7 @@ void BindActive(Button* button, GameObject* target, bool active) {
   button->onClick.AddCall(sw, active ? "Open" : "Close");
 }
 
-Slider* StatBar(World& world, Transform* parent, const std::string& name, Place place, float max,
-                Color fill) {
+Slider* StatBar(World& world, Transform* parent, const std::string& name, Place place, float max, Color fill) {
   GameObject* go = UiObject(world, parent, name, place);
   go->AddComponent<Image>()->color = {0.1f, 0.1f, 0.12f, 0.9f};
   auto* s = go->AddComponent<Slider>();
