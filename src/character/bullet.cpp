@@ -2,6 +2,7 @@
 
 #include "character/cam_pivot_controller.h"
 #include "character/damage_receiver.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
@@ -26,11 +27,6 @@ std::string AttackerName(World& w, NetworkView* view) {
   return "Player";
 }
 
-GameObject* Spawn(World& w, const std::string& prefab, Vector3 at, Quaternion rot) {
-  if (prefab.empty()) return nullptr;
-  auto p = w.resources().LoadPrefab(prefab);
-  return p ? w.Instantiate(*p, at, rot) : nullptr;
-}
 }  // namespace
 
 bool ReportDamage(World& w, GameObject* victim, NetworkView* attackerView, float damage) {
@@ -129,17 +125,17 @@ void Bullet::Hit(GameObject* other, Collider* collider) {
   Quaternion rot = transform()->rotation();
   Quaternion toN = n.sqrMagnitude() > 0 ? Quaternion::FromToRotation(transform()->forward(), n)
                                         : Quaternion::identity();
-  if (GameObject* fx = Spawn(w, DestroyBulletParticle, FinalPoint, toN * rot)) w.Destroy(fx, 2);
+  EffectPool& pool = EffectPool::Of(w);
+  pool.Spawn(DestroyBulletParticle, FinalPoint, toN * rot, 2);
   if (MovementType != BulletMovementType::Physics) {
     Quaternion upN = n.sqrMagnitude() > 0 ? Quaternion::FromToRotation(transform()->up(), n)
                                           : Quaternion::identity();
-    if (GameObject* hole = Spawn(w, BulletHole, FinalPoint, upN * rot)) {
-      hole->transform()->SetPosition(hole->transform()->position() +
-                                     hole->transform()->up() * 0.001f);
-      if (collider && !collider->gameObject()->destroyed())
-        hole->transform()->SetParent(collider->gameObject()->transform());
-      w.Destroy(hole, 10);
-    }
+    // The hole moves with what it is in.
+    Transform* on = collider && !collider->gameObject()->destroyed()
+                        ? collider->gameObject()->transform()
+                        : nullptr;
+    Quaternion holeRot = upN * rot;
+    pool.Spawn(BulletHole, FinalPoint + holeRot * Vector3{0, 0.001f, 0}, holeRot, 10, on);
   }
   DestroyBullet();
 }

@@ -2,6 +2,7 @@
 // character, which takes the punch's damage.
 #include "character/bullet.h"
 #include "character/cam_pivot_controller.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
@@ -33,8 +34,7 @@ void ThirdPersonController::Probe(float kick, bool rightArm) {
   NetworkView* view = other->GetComponentInParent<NetworkView>();
   if (!view || view == tarnView.get()) return;
   PunchImpact(hit);
-  if (auto p = w.resources().LoadPrefab(PunchCollisionParticle))
-    w.Destroy(w.Instantiate(*p, hit.point, from->rotation()), 1);
+  EffectPool::Of(w).Spawn(PunchCollisionParticle, hit.point, from->rotation(), 1);
   if (MyPivotCamera && MyPivotCamera->CameraShakeWhenShooting)
     MyPivotCamera->rotX += MyPivotCamera->CameraShakeSensibility * kick;
 }

@@ -3,6 +3,7 @@
 
 #include "character/bullet.h"
 #include "character/damage_receiver.h"
+#include "character/effect_pool.h"
 #include "character/vehicle.h"
 #include "character/weapon.h"
 #include "content/combat_models.h"
@@ -256,6 +257,49 @@ TEST(Bullets, DamageOnlyForAnotherPlayersCharacter) {
   ReportDamage(k.w, other, nullptr, 1);
   EXPECT_EQ(log->reports.size(), 3u);
   EXPECT_FALSE(ReportDamage(k.w, k.pc.root, nullptr, 15)) << "never the local player's own";
+}
+
+// Holes, impacts, flashes and casings come from a pool: they go back when their time is up, the
+// next shots reuse them, and past a template's cap the oldest moves to the new place.
+TEST(Bullets, EffectsAreRecycledAndBounded) {
+  Armed k;
+  GameObject* wall = k.Box("Wall", {0, 1, 8}, {6, 3, 0.3f}, layers::Walls);
+  EffectPool& pool = EffectPool::Of(k.w);
+  pool.SetCap("BulletHole", 5);
+  auto p = k.w.resources().LoadPrefab("Bullet");
+  auto volley = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      GameObject* b = k.w.Instantiate(*p, {0.3f * i - 1, 1, 1}, Quaternion::identity());
+      b->GetComponent<Bullet>()->FinalPoint = {0.3f * i - 1, 1, 7.85f};
+      b->GetComponent<Bullet>()->DestroyBulletRotation = {0, 0, -1};
+    }
+    k.Frames(3);
+  };
+  auto holesOnWall = [&] {
+    int n = 0;
+    for (int i = 0; i < wall->transform()->childCount(); ++i)
+      if (wall->transform()->GetChild(i)->gameObject()->activeSelf()) ++n;
+    return n;
+  };
+  volley(3);
+  EXPECT_EQ(holesOnWall(), 3);
+  EXPECT_EQ(pool.Alive("BulletImpact"), 3);
+  volley(4);
+  EXPECT_EQ(holesOnWall(), 5) << "the cap: the oldest holes moved to the newest hits";
+  EXPECT_EQ(pool.Made("BulletHole"), 5);
+  // Past their 10 s the holes go back to the pool, and the next hits reuse them.
+  k.Seconds(10.5f);
+  EXPECT_EQ(holesOnWall(), 0);
+  EXPECT_EQ(pool.Alive("BulletHole"), 0);
+  volley(2);
+  EXPECT_EQ(holesOnWall(), 2);
+  EXPECT_EQ(pool.Made("BulletHole"), 5) << "no new objects for reused holes";
+  // A hole goes with what it is in; the pool forgets it and makes a new one when needed.
+  k.w.Destroy(wall);
+  k.Frames(1);
+  EXPECT_EQ(pool.Alive("BulletHole"), 0);
+  EXPECT_TRUE(EffectPool::Of(k.w).Spawn("BulletHole", {}, Quaternion::identity(), 1));
+  EXPECT_EQ(EffectPool::Of(k.w).Spawn("NoSuchEffect", {}, Quaternion::identity(), 1), nullptr);
 }
 
 TEST(Destructibles, BreakOnceByBulletAndByAFastBody) {
