@@ -5,6 +5,7 @@
 #include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -35,6 +36,7 @@ void ThirdPersonController::Probe(float kick, bool rightArm) {
   if (!view || view == tarnView.get()) return;
   PunchImpact(hit);
   EffectPool::Of(w).Spawn(PunchCollisionParticle, hit.point, from->rotation(), 1);
+  if (PunchImpactAudio && AudioS) AudioS->PlayOneShot(PunchImpactAudio);
   if (MyPivotCamera && MyPivotCamera->CameraShakeWhenShooting)
     MyPivotCamera->rotX += MyPivotCamera->CameraShakeSensibility * kick;
 }

@@ -40,6 +40,8 @@ void ThirdPersonController::WeaponInputs() {
   if (In::GetButtonDown(w, In::Buttons::ReloadButton) &&
       wpn.BulletsAmounts < wpn.BulletsPerMagazine && canReload)
     RequestReload();
+  if (In::GetButtonDown(w, In::Buttons::ShotButton) && wpn.BulletsAmounts == 0 && !IsReloading)
+    wpn.DryFire();
   if (In::GetButton(w, In::Buttons::ShotButton) && wpn.BulletsAmounts == 0 && canReload)
     RequestReload();
 }

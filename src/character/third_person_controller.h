@@ -94,6 +94,7 @@ class ThirdPersonController : public Component, public RpcReceiver {
   Ref<WeaponAimRotationCenter> WeaponPositions;
   int CrosshairHitMask = ~0;
   std::string PunchCollisionParticle;  // hit effect template, by resource name
+  std::shared_ptr<AudioClip> PunchImpactAudio;  // played when a blow lands
   // The kit vehicle whose "VehicleArea" the character stands in.
   Ref<Vehicle> VehicleInArea;
   float Health = 100;

@@ -211,7 +211,18 @@ void Weapon::Reload() {
       TotalBullets = 0;
     }
   }
-  if (ReloadAudio) Audio()->PlayOneShot(ReloadAudio);
+  if (ReloadAudio) {
+    AudioSource* a = Audio();
+    a->pitch = 1;
+    a->PlayOneShot(ReloadAudio);
+  }
+}
+
+void Weapon::DryFire() {
+  if (!EmptyAudio) return;
+  AudioSource* a = Audio();
+  a->pitch = 1;
+  a->PlayOneShot(EmptyAudio);
 }
 
 void Weapon::EmitBulletCasing() {

@@ -85,6 +85,8 @@ class Weapon : public Component {
   Vector3 SliderStartLocalPosition;
   Ref<Transform> IK_Position_LeftHand;
   std::shared_ptr<AudioClip> ShootAudio, ReloadAudio;
+  // The dry click when the trigger is pulled on an empty magazine. Scene value.
+  std::shared_ptr<AudioClip> EmptyAudio;
   // How much each shot widens the spread (the crosshair grows with it). Scene value.
   float SpreadPerShot = 0.15f;
 
@@ -94,6 +96,7 @@ class Weapon : public Component {
   void Shot();
   void PullTrigger();
   void Reload();
+  void DryFire();
   void EmitBulletCasing();
   void WeaponRecoil();
   void WeaponControl();

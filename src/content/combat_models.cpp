@@ -7,7 +7,9 @@
 #include "character/third_person_controller.h"
 #include "character/vehicle.h"
 #include "character/weapon.h"
+#include "content/combat_sounds.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -137,6 +139,16 @@ Prefab Simple(const char* name, std::function<void(World&, GameObject*)> fill) {
                 }};
 }
 
+// A combat sound, made once per World and shared by every rack.
+std::shared_ptr<AudioClip> Sound(World& w, const std::string& name,
+                                 std::shared_ptr<AudioClip> (*make)()) {
+  const std::string path = "Sounds/" + name;
+  if (auto c = w.resources().Load<AudioClip>(path)) return c;
+  auto c = make();
+  w.resources().Add(path, c);
+  return c;
+}
+
 // The rifle's scope: black around a clear circle with thin cross hairs.
 std::shared_ptr<Texture2D> ScopeImage() {
   const int n = 256;
@@ -205,6 +217,7 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
   pl->WeaponPositions = centre;
   pl->CrosshairHitMask = ~((1 << kWeaponPickupLayer) | (1 << 13) | (1 << 2));
   pl->Weapons.clear();
+  pl->PunchImpactAudio = Sound(w, "PunchImpact", PunchImpactSound);
   int id = 0;
   for (const WeaponLook& l : kLooks) {
     int hold = centre->CreateWeaponPositionReference(std::string(l.name) + "Hold");
@@ -225,6 +238,20 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
     wpn->MuzzleFlashParticlePrefab = "MuzzleFlash";
     wpn->BulletCasingPrefab = "BulletCasing";
     wpn->Shoot_Position = WeaponModel(w, g->transform(), l);
+    switch (l.mode) {
+      case WeaponFireMode::Shotgun:
+        wpn->ShootAudio =
+            Sound(w, "ShotgunShot", [] { return GunshotSound(WeaponFireMode::Shotgun); });
+        break;
+      case WeaponFireMode::SemiAuto:
+        wpn->ShootAudio =
+            Sound(w, "PistolShot", [] { return GunshotSound(WeaponFireMode::SemiAuto); });
+        break;
+      default:
+        wpn->ShootAudio = Sound(w, "RifleShot", [] { return GunshotSound(WeaponFireMode::Auto); });
+    }
+    wpn->ReloadAudio = Sound(w, "Reload", ReloadSound);
+    wpn->EmptyAudio = Sound(w, "EmptyClick", EmptyClickSound);
     if (l.aim == WeaponAimMode::Scope) wpn->ScopeTexture = ScopeImage();
     GameObject* left = w.CreateGameObject("LeftHand", g->transform());
     left->transform()->SetLocalPosition({0, -0.02f, l.body.z * 0.6f});

@@ -1,5 +1,9 @@
 // Weapons, bullets, breakables, punches and the kit vehicles, in a headless kit World.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 #include "character/bullet.h"
 #include "character/damage_receiver.h"
@@ -8,6 +12,8 @@
 #include "character/weapon.h"
 #include "content/combat_models.h"
 #include "kit_world.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace carcity {
@@ -195,6 +201,66 @@ TEST(Weapons, ReloadMovesRoundsFromTheReserve) {
   k.src->KeyUp(KeyCode::LeftControl);
   EXPECT_EQ(k.Rack(kPistolId).BulletsAmounts, 12);
   EXPECT_EQ(k.Rack(kPistolId).TotalBullets, 8);
+}
+
+// What a player hears: each weapon's own shot, the reload, a dry click on an empty weapon with
+// nothing to reload, and the thud of a punch that lands (not of one that misses).
+TEST(Weapons, ShotReloadEmptyAndPunchSounds) {
+  auto heard = [](GameObject* g) {
+    std::vector<std::string> names;
+    std::vector<AudioSource::Sound> sounds;
+    if (auto* a = g->GetComponent<AudioSource>()) a->CollectSounds(sounds);
+    for (auto& s : sounds) names.push_back(s.clip ? s.clip->name : "");
+    return names;
+  };
+  using ::testing::Contains;
+  using ::testing::Not;
+  Armed k;
+  k.Unlock({kPistolId, kShotgunId});
+  std::set<AudioClip*> shots;
+  for (Weapon* w : {&k.Rack(kPistolId), &k.Rack(kRifleId), &k.Rack(kShotgunId)}) {
+    ASSERT_TRUE(w->ShootAudio && w->ReloadAudio && w->EmptyAudio) << w->WeaponName;
+    shots.insert(w->ShootAudio.get());
+    float peak = 0, sum = 0;
+    for (float v : w->ShootAudio->data) {
+      peak = std::max(peak, std::fabs(v));
+      sum += v * v;
+    }
+    EXPECT_LE(peak, 1.f) << w->WeaponName << " does not clip";
+    EXPECT_GT(std::sqrt(sum / w->ShootAudio->data.size()), 0.05f) << w->WeaponName << " is heard";
+  }
+  EXPECT_EQ(shots.size(), 3u) << "each weapon sounds its own";
+  k.tpc->_NextWeapon();  // the pistol
+  k.Frames(30);
+  Weapon& p = k.Rack(kPistolId);
+  k.Tap(KeyCode::LeftControl);
+  EXPECT_EQ(p.shotsFired, 1);
+  EXPECT_THAT(heard(p.gameObject()), Contains("PistolShot"));
+  EXPECT_THAT(heard(p.gameObject()), Not(Contains("EmptyClick")));
+  // Empty, nothing in reserve: the trigger clicks, no reload starts.
+  p.BulletsAmounts = 0;
+  p.TotalBullets = 0;
+  k.Frames(20);
+  k.Tap(KeyCode::LeftControl);
+  EXPECT_THAT(heard(p.gameObject()), Contains("EmptyClick"));
+  EXPECT_FALSE(k.tpc->IsReloading);
+  p.TotalBullets = 20;
+  k.Tap(KeyCode::R);
+  k.tpc->reload();
+  EXPECT_THAT(heard(p.gameObject()), Contains("Reload"));
+  // Unarmed: a blow that meets nobody is silent, one that lands thuds.
+  k.tpc->_NextWeapon();  // the shotgun (the rifle is locked)
+  k.tpc->_NextWeapon();  // past the last: unarmed
+  ASSERT_EQ(k.tpc->WeaponID, -1);
+  k.tpc->Rpunch();
+  EXPECT_THAT(heard(k.pc.root), Not(Contains("PunchImpact")));
+  DamageLog* log = nullptr;
+  Transform* body = k.pc.root->transform();
+  k.OtherPlayer(body->position() + body->forward() * 0.8f + Vector3{0, 1.2f, 0}, &log);
+  k.Frames(1);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_THAT(heard(k.pc.root), Contains("PunchImpact"));
 }
 
 TEST(Weapons, AmmoBoxesRefill) {
