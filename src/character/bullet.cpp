@@ -43,6 +43,21 @@ bool ReportDamage(World& w, GameObject* victim, NetworkView* attackerView, float
   return true;
 }
 
+const char* VoidHitReason(GameObject* victim, NetworkView* attackerView, bool hadAttacker) {
+  if (!victim || victim->destroyed()) return "its target is being destroyed";
+  // A view destroyed this frame is still there until the frame ends, but its player is gone.
+  const bool viewGone =
+      attackerView && (attackerView->destroyed_ || attackerView->gameObject()->destroyed());
+  if ((hadAttacker && !attackerView) || viewGone) return "the attacker has left the room";
+  if (attackerView && attackerView->service && !attackerView->service->client().InRoom())
+    return "the attacker has left the room";
+  if (NetworkView* v = victim->GetComponentInParent<NetworkView>();
+      v && v != attackerView && v->service && v->service->client().InRoom() &&
+      !v->service->client().FindPlayer(v->ownerActor))
+    return "its target's player has left the room";
+  return nullptr;
+}
+
 // ---- bullet
 
 void Bullet::OnEnable() {
@@ -108,18 +123,20 @@ void Bullet::OnTriggerEnter(Collider* other) {
 
 void Bullet::Hit(GameObject* other, Collider* collider) {
   World& w = world();
-  if (done_ || gameObject()->destroyed() || !other || other->destroyed()) return;
+  if (done_ || gameObject()->destroyed() || !other) return;
   if (other->CompareTag(tags::Bullet) || other->CompareTag(tags::Player)) return;
   // The shooter's own body, which the bullet may touch leaving the muzzle.
   if (GameObject* me = w.FindWithTag(tags::PlayerLocal);
       me && other->transform()->IsChildOf(me->transform()))
     return;
   done_ = true;
-  if (hadAttacker_ && !PV) {
-    w.log().Write("Bullet: the shooter has left the room; no damage");
-  } else {
-    ReportDamage(w, other, PV.get(), kBulletDamage);
+  // A hit that has lost its shooter or its target does nothing: one line, and the bullet goes.
+  if (const char* why = VoidHitReason(other, PV.get(), hadAttacker_)) {
+    w.log().Write(std::string("Bullet hit nothing: ") + why);
+    DestroyBullet();
+    return;
   }
+  ReportDamage(w, other, PV.get(), kBulletDamage);
   if (FinalPoint == Vector3{}) FinalPoint = transform()->position();
   Vector3 n = DestroyBulletRotation;
   Quaternion rot = transform()->rotation();

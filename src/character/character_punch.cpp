@@ -34,6 +34,11 @@ void ThirdPersonController::Probe(float kick, bool rightArm) {
   GameObject* other = hit.transform->gameObject();
   NetworkView* view = other->GetComponentInParent<NetworkView>();
   if (!view || view == tarnView.get()) return;
+  // A blow that has lost its attacker or its target does nothing beyond one line.
+  if (const char* why = VoidHitReason(other, tarnView.get(), false)) {
+    w.log().Write(std::string("Punch hit nothing: ") + why);
+    return;
+  }
   PunchImpact(hit);
   EffectPool::Of(w).Spawn(PunchCollisionParticle, hit.point, from->rotation(), 1);
   if (PunchImpactAudio && AudioS) AudioS->PlayOneShot(PunchImpactAudio);

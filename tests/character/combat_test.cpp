@@ -368,6 +368,67 @@ TEST(Bullets, EffectsAreRecycledAndBounded) {
   EXPECT_EQ(EffectPool::Of(k.w).Spawn("NoSuchEffect", {}, Quaternion::identity(), 1), nullptr);
 }
 
+// A bullet or a blow that has lost its shooter or its target does nothing (no damage, no
+// effects) and writes one line, however many contacts it makes.
+TEST(Bullets, HitsWithoutShooterOrTargetDoNothingWithOneLine) {
+  Armed k;
+  DamageLog* log = nullptr;
+  GameObject* other = k.OtherPlayer({0, 0.9f, 8}, &log);
+  Collider* body = other->GetComponent<Collider>();
+  auto* mine = k.pc.root->AddComponent<NetworkView>();
+  mine->viewID = 1001;
+  k.tpc->tarnView = mine;
+  auto p = k.w.resources().LoadPrefab("Bullet");
+  EffectPool& pool = EffectPool::Of(k.w);
+  auto effects = [&] { return pool.Alive("BulletImpact") + pool.Alive("BulletHole"); };
+  auto bulletAt = [&](Vector3 at) {
+    GameObject* g = k.w.Instantiate(*p, {at.x, at.y, 1}, Quaternion::identity());
+    g->GetComponent<Bullet>()->FinalPoint = at;
+    return g->GetComponent<Bullet>();
+  };
+  // The shooter's view went away after the shot (its player left): nothing.
+  Bullet* orphan = bulletAt({0, 1, 7.7f});
+  k.w.Destroy(mine);
+  orphan->OnTriggerEnter(body);
+  orphan->OnTriggerEnter(body);
+  k.Frames(3);
+  EXPECT_TRUE(log->reports.empty());
+  EXPECT_EQ(effects(), 0);
+  EXPECT_EQ(k.w.log().Count("Bullet hit nothing: the attacker has left the room"), 1);
+  // The target is destroyed in the same frame as the hit: nothing, one line.
+  Ref<Bullet> late = bulletAt({0, 1, 7.7f});
+  k.w.Destroy(other);
+  late->OnTriggerEnter(body);
+  late->OnTriggerEnter(body);
+  EXPECT_EQ(k.w.log().Count("Bullet hit nothing: its target is being destroyed"), 1);
+  k.Frames(2);
+  EXPECT_FALSE(late) << "the bullet is gone too";
+  EXPECT_EQ(effects(), 0);
+  EXPECT_EQ(VoidHitReason(nullptr, nullptr, false), std::string("its target is being destroyed"));
+
+  // Blows: one that lands, one whose attacker's view goes away this frame (its player left),
+  // one at a character that is going away this frame.
+  k.tpc->PunchCollisionParticle = "PunchHit";
+  Transform* me = k.pc.root->transform();
+  GameObject* near =
+      k.OtherPlayer(me->position() + me->forward() * 0.8f + Vector3{0, 1.2f, 0}, &log);
+  k.Frames(1);
+  k.tpc->Rpunch();
+  ASSERT_EQ(log->reports.size(), 1u) << "within reach";
+  auto* again = k.pc.root->AddComponent<NetworkView>();
+  k.tpc->tarnView = again;
+  k.w.Destroy(again);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_EQ(k.w.log().Count("Punch hit nothing: the attacker has left the room"), 1);
+  k.Frames(1);
+  k.w.Destroy(near);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_EQ(pool.Alive("PunchHit"), 1) << "only the blow that landed showed its hit";
+  EXPECT_LE(k.w.log().Count("Punch hit nothing"), 2);
+}
+
 TEST(Destructibles, BreakOnceByBulletAndByAFastBody) {
   Armed k;
   Ref<GameObject> crate = BuildCrate(k.w, {0, 0, 6});
