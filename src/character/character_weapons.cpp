@@ -201,7 +201,22 @@ void ThirdPersonController::WeaponIKControl() {
 }
 
 void ThirdPersonController::OnAnimatorIK(int layer) {
-  if (layer != 0 || DisableAllMove || IsDead || !anim) return;
+  if (layer != 0 || !anim) return;
+  // Goals hold until they are set again, so each pass starts from none: hands let go of a weapon
+  // put away, and hands and feet let go of a vehicle left (the feet's placement sets its own).
+  for (AvatarIKGoal g : {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+    anim->SetIKPositionWeight(g, 0);
+    anim->SetIKRotationWeight(g, 0);
+  }
+  if (ikHeldVehicle_) {
+    for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot}) {
+      anim->SetIKPositionWeight(g, 0);
+      anim->SetIKRotationWeight(g, 0);
+    }
+    ikHeldVehicle_ = false;
+  }
+  anim->SetLookAtWeight(0, 0, 0);
+  if (DisableAllMove || IsDead) return;
   if (!IKPositionRightHand || !IKPositionLeftHand) {
     auto make = [&](const char* name) {
       GameObject* go = world().CreateGameObject(name, transform());
@@ -227,6 +242,7 @@ void ThirdPersonController::OnAnimatorIK(int layer) {
     goal(AvatarIKGoal::LeftFoot, v.LeftFootPositionIK.get(), 1);
     anim->SetLookAtWeight(0.9f, 0, 0.8f);
     anim->SetLookAtPosition(spine + camFwd * 50);
+    ikHeldVehicle_ = true;
     return;
   }
   if (WeaponInUse && !IsRolling && !IsDriving) {

@@ -324,6 +324,10 @@ Vehicle* BuildKitVehicle(World& w, Vector3 at, Quaternion rot, bool bike) {
   v->WhatIsGround = LayerMask::GetMask("Default", "Terrain", "Walls");
   v->TorqueForce = bike ? 300 : 1200;
   v->MaxVelocity = bike ? 30 : 40;
+  // Put back on its wheels when it lies on its side.
+  v->CheckOverturned = true;
+  v->OverturnedCheckOfsset = {0, 0.6f, 0};
+  v->OverturnedCheckScale = bike ? Vector3{0.8f, 0.8f, 1} : Vector3{1.2f, 1, 2};
   GameObject* mesh =
       Part(w, "Body", root->transform(), {0, 0.65f, 0}, meshes::Box(size),
            Paint(bike ? Color{0.1f, 0.2f, 0.7f, 1} : Color{0.85f, 0.2f, 0.15f, 1}, 0.6f));
@@ -378,10 +382,18 @@ Vehicle* BuildKitVehicle(World& w, Vector3 at, Quaternion rot, bool bike) {
   v->RightFootPositionIK =
       marker("RightFootIK", bike ? Vector3{0.25f, 0.5f, 0.1f} : Vector3{-0.25f, 0.5f, 1});
   if (bike) {
-    GameObject* lean = w.CreateGameObject("LeanReference", root->transform());
-    v->MotorcycleRotZ = lean->transform();
+    // Handlebars where the rider's hands go, on a fork down to the front wheel.
+    auto dark = Paint({0.12f, 0.12f, 0.14f, 1}, 0.6f);
+    Part(w, "Handlebar", root->transform(), {0, 1.3f, 0.5f}, meshes::Box({0.7f, 0.04f, 0.04f}),
+         dark);
+    Part(w, "Fork", root->transform(), {0, 0.85f, 0.63f}, meshes::Box({0.06f, 0.9f, 0.06f}), dark);
+    // The lean reference rides on the body pivot, which stands upright on the ground with the
+    // bike's heading: the bike turns toward it, so it leans into turns and rights itself. (Under
+    // the bike itself the reference would turn with it, and the bike would roll on and on.)
     GameObject* pivot = w.CreateGameObject("BodyPivot", root->transform());
     v->MotorcycleBodyPivot = pivot->transform();
+    GameObject* lean = w.CreateGameObject("LeanReference", pivot->transform());
+    v->MotorcycleRotZ = lean->transform();
   } else {
     GameObject* sw = Part(w, "SteeringWheel", root->transform(), {-0.4f, 1.2f, 0.5f},
                           meshes::Cylinder(0.18f, 0.03f, 16), Paint({0.1f, 0.1f, 0.1f, 1}));

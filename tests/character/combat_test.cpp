@@ -12,6 +12,7 @@
 #include "character/weapon.h"
 #include "content/combat_models.h"
 #include "kit_world.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/wheel_collider.h"
@@ -536,7 +537,41 @@ TEST(KitVehicles, EnterDriveCapAndLeave) {
     EXPECT_NEAR(off.magnitude(), bike ? 0.5f : 1.2f, 0.15f);
     k.Frames(2);
     EXPECT_FALSE(v->IsOn);
+    // The hands let go of the vehicle's targets.
+    EXPECT_EQ(k.tpc->anim->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+    EXPECT_EQ(k.tpc->anim->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
   }
+}
+
+// Ridden, the kit motorcycle leans into a turn within its lean limit and stands up again when
+// the steering is let go; it never rolls over on its own.
+TEST(KitVehicles, MotorcycleLeansIntoTurnsAndRightsItself) {
+  Armed k;
+  Vehicle* v = BuildKitMotorcycle(k.w, {0, 0.05f, 1.8f});
+  k.Seconds(1);
+  k.Tap(KeyCode::F);
+  ASSERT_TRUE(k.tpc->IsDriving);
+  v->MaxVelocity = 10;
+  k.src->KeyDown(KeyCode::W);
+  k.Seconds(2);
+  k.src->KeyDown(KeyCode::D);
+  float worst = 0;
+  for (int i = 0; i < 40; ++i) {
+    k.Frames(1);
+    worst = std::max(worst, std::fabs(v->Roll()));
+  }
+  EXPECT_GT(std::fabs(v->RotZ), 5) << "leaning into the turn";
+  EXPECT_LT(worst, v->MotocycleAngleMax + 10) << "and no further";
+  k.src->KeyUp(KeyCode::D);
+  k.Seconds(2);
+  k.src->KeyUp(KeyCode::W);
+  for (int i = 0; i < 100; ++i) {
+    k.Frames(1);
+    worst = std::max(worst, std::fabs(v->Roll()));
+  }
+  EXPECT_LT(worst, v->MotocycleAngleMax + 10);
+  EXPECT_LT(std::fabs(v->Roll()), 5) << "upright again";
+  EXPECT_GT(v->transform()->up().y, 0.95f);
 }
 
 TEST(KitVehicles, OverturnedCarRightsItselfOnlyPast45Degrees) {
