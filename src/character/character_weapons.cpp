@@ -189,7 +189,9 @@ void ThirdPersonController::WeaponIKControl() {
           Quaternion::Lerp(PivotWeapons->rotation(), MyCamera->transform()->rotation(), 15 * dt));
   }
   if (Weapon* wpn = WeaponInUse.get()) {
-    Transform* hold = WeaponPositions ? WeaponPositions->Hold(wpn->WeaponPositionID) : nullptr;
+    Transform* hold = wpn->IK_Position_RightHand ? wpn->IK_Position_RightHand.get()
+                      : WeaponPositions          ? WeaponPositions->Hold(wpn->WeaponPositionID)
+                                                 : nullptr;
     if (hold && IKPositionRightHand)
       IKPositionRightHand->SetPositionAndRotation(hold->position(), hold->rotation());
     if (wpn->IK_Position_LeftHand && IKPositionLeftHand)

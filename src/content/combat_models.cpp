@@ -222,7 +222,10 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
   for (const WeaponLook& l : kLooks) {
     int hold = centre->CreateWeaponPositionReference(std::string(l.name) + "Hold");
     Transform* holdT = centre->Hold(hold);
-    holdT->SetLocalPosition({0.2f, -0.15f, 0.35f});
+    // A pistol is held out in the right hand; a long gun close across the chest, where the
+    // left hand reaches its fore-end.
+    holdT->SetLocalPosition(l.mode == WeaponFireMode::SemiAuto ? Vector3{0.2f, -0.05f, 0.38f}
+                                                               : Vector3{0.1f, 0, 0.22f});
     GameObject* g = w.CreateGameObject(l.name, holdT);
     auto* wpn = g->AddComponent<Weapon>();
     wpn->WeaponName = l.name;
@@ -253,8 +256,15 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
     wpn->ReloadAudio = Sound(w, "Reload", ReloadSound);
     wpn->EmptyAudio = Sound(w, "EmptyClick", EmptyClickSound);
     if (l.aim == WeaponAimMode::Scope) wpn->ScopeTexture = ScopeImage();
+    // The hands' points are wrists: the right palm closes round the grip from its right,
+    // fingers forward and down; the left palm is under the fore-end, fingers across it.
+    GameObject* right = w.CreateGameObject("RightHand", g->transform());
+    right->transform()->SetLocalPosition({0.035f, -0.0375f, -0.039f});
+    right->transform()->SetLocalRotation(Quaternion::Euler(-60, 0, 0));
+    wpn->IK_Position_RightHand = right->transform();
     GameObject* left = w.CreateGameObject("LeftHand", g->transform());
-    left->transform()->SetLocalPosition({0, -0.02f, l.body.z * 0.6f});
+    left->transform()->SetLocalPosition({-0.045f, -l.body.y / 2 - 0.01f, 0.14f});
+    left->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
     if (l.mode != WeaponFireMode::SemiAuto) wpn->IK_Position_LeftHand = left->transform();
     g->SetActive(false);
     pl->Weapons.emplace_back(wpn);

@@ -264,6 +264,34 @@ TEST(Weapons, ShotReloadEmptyAndPunchSounds) {
   EXPECT_THAT(heard(k.pc.root), Contains("PunchImpact"));
 }
 
+// Armed and settled, the right hand is on the weapon's grip and, for the two-handed weapons,
+// the left on the fore-end; unarmed, the hands let go.
+TEST(Weapons, HandsHoldTheGripAndTheForeEnd) {
+  Armed k;
+  k.Unlock({kPistolId, kRifleId});
+  Animator* a = k.tpc->anim.get();
+  auto gap = [&](HumanBodyBones bone, Transform* at) {
+    return (a->GetBoneTransform(bone)->position() - at->position()).magnitude();
+  };
+  k.tpc->_NextWeapon();  // the pistol: one hand
+  k.Seconds(1.5f);
+  Weapon& p = k.Rack(kPistolId);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, p.IK_Position_RightHand.get()), 0.04f);
+  EXPECT_FALSE(p.IK_Position_LeftHand);
+  k.tpc->_NextWeapon();  // the rifle: both hands
+  k.Seconds(1.5f);
+  Weapon& r = k.Rack(kRifleId);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, r.IK_Position_RightHand.get()), 0.04f);
+  EXPECT_LT(gap(HumanBodyBones::LeftHand, r.IK_Position_LeftHand.get()), 0.04f);
+  // The grip's turn too: the palm's fingers run forward and down along the grip.
+  Quaternion hand = a->GetBoneTransform(HumanBodyBones::RightHand)->rotation();
+  EXPECT_GT(std::fabs(Quaternion::Dot(hand, r.IK_Position_RightHand->rotation())), 0.98f);
+  k.tpc->_NextWeapon();  // past the last: unarmed
+  k.Frames(2);
+  EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
+  EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+}
+
 TEST(Weapons, AmmoBoxesRefill) {
   Armed k;
   k.Unlock({kPistolId});
