@@ -4,6 +4,7 @@
 
 #include "character/bullet.h"
 #include "character/character_template.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "character/weapon.h"
 #include "content/character_demo_scene.h"
@@ -18,7 +19,10 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
+// state.range(0): shots a second of each character (0: the same ten armed characters, idle; -1:
+// unarmed, the locomotion alone).
 void BM_DemoLevelTenCharactersFiring(benchmark::State& state) {
+  const bool firing = state.range(0) > 0;
   World w;
   auto* screen = w.SetService(std::make_shared<Screen>());
   screen->width = 1280;
@@ -38,12 +42,14 @@ void BM_DemoLevelTenCharactersFiring(benchmark::State& state) {
     Weapon& rifle = *c->Weapons[kRifleId];
     rifle.Unlocked = true;
     rifle.BulletsPerMagazine = rifle.BulletsAmounts = 1 << 30;
-    c->_NextWeapon();  // the rifle: the only unlocked slot
+    if (state.range(0) >= 0) c->_NextWeapon();  // the rifle: the only unlocked slot
   }
   // Shots at 10 a second: the weapon's fire rate, with the trigger held.
-  for (ThirdPersonController* c : shooters) c->Weapons[kRifleId]->Fire_Rate = 0.1f;
+  for (ThirdPersonController* c : shooters)
+    c->Weapons[kRifleId]->Fire_Rate = firing ? 1.f / static_cast<float>(state.range(0)) : 1;
   auto fire = [&] {
-    for (ThirdPersonController* c : shooters) c->PullWeaponTrigger();
+    if (firing)
+      for (ThirdPersonController* c : shooters) c->PullWeaponTrigger();
     w.Frame(kFrame);
   };
   for (int i = 0; i < 600; ++i) fire();  // ten seconds: every timer has come round
@@ -67,8 +73,14 @@ void BM_DemoLevelTenCharactersFiring(benchmark::State& state) {
       static_cast<double>(shots) / (static_cast<double>(frames) * kFrame);
   state.counters["bullets_alive_peak"] = static_cast<double>(peakBullets);
   state.counters["objects_alive_peak"] = static_cast<double>(peakObjects);
+  // Effect objects ever made: the pool's caps bound them however long the fight lasts.
+  EffectPool& pool = EffectPool::Of(w);
+  int made = 0;
+  for (const char* e : {"MuzzleFlash", "BulletImpact", "BulletHole", "BulletCasing"})
+    made += pool.Made(e);
+  state.counters["effect_objects"] = made;
 }
-BENCHMARK(BM_DemoLevelTenCharactersFiring)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLevelTenCharactersFiring)->Arg(10)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace carcity

@@ -2,6 +2,7 @@
 
 #include "character/cam_pivot_controller.h"
 #include "character/damage_receiver.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
@@ -26,11 +27,6 @@ std::string AttackerName(World& w, NetworkView* view) {
   return "Player";
 }
 
-GameObject* Spawn(World& w, const std::string& prefab, Vector3 at, Quaternion rot) {
-  if (prefab.empty()) return nullptr;
-  auto p = w.resources().LoadPrefab(prefab);
-  return p ? w.Instantiate(*p, at, rot) : nullptr;
-}
 }  // namespace
 
 bool ReportDamage(World& w, GameObject* victim, NetworkView* attackerView, float damage) {
@@ -45,6 +41,21 @@ bool ReportDamage(World& w, GameObject* victim, NetworkView* attackerView, float
     return false;
   target->TakeDamage(damage, AttackerName(w, attackerView));
   return true;
+}
+
+const char* VoidHitReason(GameObject* victim, NetworkView* attackerView, bool hadAttacker) {
+  if (!victim || victim->destroyed()) return "its target is being destroyed";
+  // A view destroyed this frame is still there until the frame ends, but its player is gone.
+  const bool viewGone =
+      attackerView && (attackerView->destroyed_ || attackerView->gameObject()->destroyed());
+  if ((hadAttacker && !attackerView) || viewGone) return "the attacker has left the room";
+  if (attackerView && attackerView->service && !attackerView->service->client().InRoom())
+    return "the attacker has left the room";
+  if (NetworkView* v = victim->GetComponentInParent<NetworkView>();
+      v && v != attackerView && v->service && v->service->client().InRoom() &&
+      !v->service->client().FindPlayer(v->ownerActor))
+    return "its target's player has left the room";
+  return nullptr;
 }
 
 // ---- bullet
@@ -112,34 +123,36 @@ void Bullet::OnTriggerEnter(Collider* other) {
 
 void Bullet::Hit(GameObject* other, Collider* collider) {
   World& w = world();
-  if (done_ || gameObject()->destroyed() || !other || other->destroyed()) return;
+  if (done_ || gameObject()->destroyed() || !other) return;
   if (other->CompareTag(tags::Bullet) || other->CompareTag(tags::Player)) return;
   // The shooter's own body, which the bullet may touch leaving the muzzle.
   if (GameObject* me = w.FindWithTag(tags::PlayerLocal);
       me && other->transform()->IsChildOf(me->transform()))
     return;
   done_ = true;
-  if (hadAttacker_ && !PV) {
-    w.log().Write("Bullet: the shooter has left the room; no damage");
-  } else {
-    ReportDamage(w, other, PV.get(), kBulletDamage);
+  // A hit that has lost its shooter or its target does nothing: one line, and the bullet goes.
+  if (const char* why = VoidHitReason(other, PV.get(), hadAttacker_)) {
+    w.log().Write(std::string("Bullet hit nothing: ") + why);
+    DestroyBullet();
+    return;
   }
+  ReportDamage(w, other, PV.get(), kBulletDamage);
   if (FinalPoint == Vector3{}) FinalPoint = transform()->position();
   Vector3 n = DestroyBulletRotation;
   Quaternion rot = transform()->rotation();
   Quaternion toN = n.sqrMagnitude() > 0 ? Quaternion::FromToRotation(transform()->forward(), n)
                                         : Quaternion::identity();
-  if (GameObject* fx = Spawn(w, DestroyBulletParticle, FinalPoint, toN * rot)) w.Destroy(fx, 2);
+  EffectPool& pool = EffectPool::Of(w);
+  pool.Spawn(DestroyBulletParticle, FinalPoint, toN * rot, 2);
   if (MovementType != BulletMovementType::Physics) {
     Quaternion upN = n.sqrMagnitude() > 0 ? Quaternion::FromToRotation(transform()->up(), n)
                                           : Quaternion::identity();
-    if (GameObject* hole = Spawn(w, BulletHole, FinalPoint, upN * rot)) {
-      hole->transform()->SetPosition(hole->transform()->position() +
-                                     hole->transform()->up() * 0.001f);
-      if (collider && !collider->gameObject()->destroyed())
-        hole->transform()->SetParent(collider->gameObject()->transform());
-      w.Destroy(hole, 10);
-    }
+    // The hole moves with what it is in.
+    Transform* on = collider && !collider->gameObject()->destroyed()
+                        ? collider->gameObject()->transform()
+                        : nullptr;
+    Quaternion holeRot = upN * rot;
+    pool.Spawn(BulletHole, FinalPoint + holeRot * Vector3{0, 0.001f, 0}, holeRot, 10, on);
   }
   DestroyBullet();
 }

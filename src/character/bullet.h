@@ -24,6 +24,10 @@ inline constexpr float kPunchDamage = 10;
 // Reports `damage` to the character that `victim` belongs to, when it is another player's;
 // `attackerView` names the attacker. False when nothing was reported.
 bool ReportDamage(World& world, GameObject* victim, NetworkView* attackerView, float damage);
+// Why a hit on `victim` by the character of `attackerView` comes to nothing: the attacker has
+// left the room (its view is gone though `hadAttacker`, or its client is out of the room), the
+// victim's owner has left it, or the victim is being destroyed this frame. Null when it stands.
+const char* VoidHitReason(GameObject* victim, NetworkView* attackerView, bool hadAttacker);
 
 class Bullet : public Component {
   CARCITY_COMPONENT(Bullet)

@@ -2,8 +2,10 @@
 // character, which takes the punch's damage.
 #include "character/bullet.h"
 #include "character/cam_pivot_controller.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -32,9 +34,14 @@ void ThirdPersonController::Probe(float kick, bool rightArm) {
   GameObject* other = hit.transform->gameObject();
   NetworkView* view = other->GetComponentInParent<NetworkView>();
   if (!view || view == tarnView.get()) return;
+  // A blow that has lost its attacker or its target does nothing beyond one line.
+  if (const char* why = VoidHitReason(other, tarnView.get(), false)) {
+    w.log().Write(std::string("Punch hit nothing: ") + why);
+    return;
+  }
   PunchImpact(hit);
-  if (auto p = w.resources().LoadPrefab(PunchCollisionParticle))
-    w.Destroy(w.Instantiate(*p, hit.point, from->rotation()), 1);
+  EffectPool::Of(w).Spawn(PunchCollisionParticle, hit.point, from->rotation(), 1);
+  if (PunchImpactAudio && AudioS) AudioS->PlayOneShot(PunchImpactAudio);
   if (MyPivotCamera && MyPivotCamera->CameraShakeWhenShooting)
     MyPivotCamera->rotX += MyPivotCamera->CameraShakeSensibility * kick;
 }

@@ -40,6 +40,8 @@ void ThirdPersonController::WeaponInputs() {
   if (In::GetButtonDown(w, In::Buttons::ReloadButton) &&
       wpn.BulletsAmounts < wpn.BulletsPerMagazine && canReload)
     RequestReload();
+  if (In::GetButtonDown(w, In::Buttons::ShotButton) && wpn.BulletsAmounts == 0 && !IsReloading)
+    wpn.DryFire();
   if (In::GetButton(w, In::Buttons::ShotButton) && wpn.BulletsAmounts == 0 && canReload)
     RequestReload();
 }
@@ -187,7 +189,9 @@ void ThirdPersonController::WeaponIKControl() {
           Quaternion::Lerp(PivotWeapons->rotation(), MyCamera->transform()->rotation(), 15 * dt));
   }
   if (Weapon* wpn = WeaponInUse.get()) {
-    Transform* hold = WeaponPositions ? WeaponPositions->Hold(wpn->WeaponPositionID) : nullptr;
+    Transform* hold = wpn->IK_Position_RightHand ? wpn->IK_Position_RightHand.get()
+                      : WeaponPositions          ? WeaponPositions->Hold(wpn->WeaponPositionID)
+                                                 : nullptr;
     if (hold && IKPositionRightHand)
       IKPositionRightHand->SetPositionAndRotation(hold->position(), hold->rotation());
     if (wpn->IK_Position_LeftHand && IKPositionLeftHand)
@@ -199,7 +203,22 @@ void ThirdPersonController::WeaponIKControl() {
 }
 
 void ThirdPersonController::OnAnimatorIK(int layer) {
-  if (layer != 0 || DisableAllMove || IsDead || !anim) return;
+  if (layer != 0 || !anim) return;
+  // Goals hold until they are set again, so each pass starts from none: hands let go of a weapon
+  // put away, and hands and feet let go of a vehicle left (the feet's placement sets its own).
+  for (AvatarIKGoal g : {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+    anim->SetIKPositionWeight(g, 0);
+    anim->SetIKRotationWeight(g, 0);
+  }
+  if (ikHeldVehicle_) {
+    for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot}) {
+      anim->SetIKPositionWeight(g, 0);
+      anim->SetIKRotationWeight(g, 0);
+    }
+    ikHeldVehicle_ = false;
+  }
+  anim->SetLookAtWeight(0, 0, 0);
+  if (DisableAllMove || IsDead) return;
   if (!IKPositionRightHand || !IKPositionLeftHand) {
     auto make = [&](const char* name) {
       GameObject* go = world().CreateGameObject(name, transform());
@@ -225,6 +244,7 @@ void ThirdPersonController::OnAnimatorIK(int layer) {
     goal(AvatarIKGoal::LeftFoot, v.LeftFootPositionIK.get(), 1);
     anim->SetLookAtWeight(0.9f, 0, 0.8f);
     anim->SetLookAtPosition(spine + camFwd * 50);
+    ikHeldVehicle_ = true;
     return;
   }
   if (WeaponInUse && !IsRolling && !IsDriving) {

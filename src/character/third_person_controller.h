@@ -93,7 +93,8 @@ class ThirdPersonController : public Component, public RpcReceiver {
   Ref<Transform> PivotWeapons;
   Ref<WeaponAimRotationCenter> WeaponPositions;
   int CrosshairHitMask = ~0;
-  std::string PunchCollisionParticle;  // hit effect template, by resource name
+  std::string PunchCollisionParticle;           // hit effect template, by resource name
+  std::shared_ptr<AudioClip> PunchImpactAudio;  // played when a blow lands
   // The kit vehicle whose "VehicleArea" the character stands in.
   Ref<Vehicle> VehicleInArea;
   float Health = 100;
@@ -168,6 +169,8 @@ class ThirdPersonController : public Component, public RpcReceiver {
   // A blow: lunge, then probe from the forearm; the camera kicks by the lunge factor.
   void Blow(float lunge, bool rightArm, const char* line);
   void Probe(float kick, bool rightArm);
+  // The last IK pass put hands and feet on a vehicle's targets.
+  bool ikHeldVehicle_ = false;
   void WeaponInputs();
   void SwitchInputs();
   void WeaponControl();

@@ -1,7 +1,10 @@
 #include "character/weapon.h"
 
+#include <cmath>
+
 #include "character/bullet.h"
 #include "character/cam_pivot_controller.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/tags_layers.h"
@@ -167,9 +170,15 @@ void Weapon::Shot() {
   }
   IsShooted = true;
   if (cam) muzzle->SetRotation(cam->rotation());
-  if (GameObject* flash =
-          SpawnNetworked(MuzzleFlashParticlePrefab, muzzle->position(), muzzle->rotation()))
-    w.Destroy(flash, 2);
+  // In a room every client sees the flash; alone it comes from the effect pool.
+  NetworkService* net = w.service<NetworkService>();
+  if (net && net->client().InRoom()) {
+    if (GameObject* flash =
+            SpawnNetworked(MuzzleFlashParticlePrefab, muzzle->position(), muzzle->rotation()))
+      w.Destroy(flash, 2);
+  } else {
+    EffectPool::Of(w).Spawn(MuzzleFlashParticlePrefab, muzzle->position(), muzzle->rotation(), 2);
+  }
   CurrentFireRateToShoot = 0;
   CanShoot = false;
   BulletsAmounts -= 1;
@@ -202,17 +211,24 @@ void Weapon::Reload() {
       TotalBullets = 0;
     }
   }
-  if (ReloadAudio) Audio()->PlayOneShot(ReloadAudio);
+  if (ReloadAudio) {
+    AudioSource* a = Audio();
+    a->pitch = 1;
+    a->PlayOneShot(ReloadAudio);
+  }
+}
+
+void Weapon::DryFire() {
+  if (!EmptyAudio) return;
+  AudioSource* a = Audio();
+  a->pitch = 1;
+  a->PlayOneShot(EmptyAudio);
 }
 
 void Weapon::EmitBulletCasing() {
   if (BulletCasingPrefab.empty()) return;
-  World& w = world();
-  auto p = w.resources().LoadPrefab(BulletCasingPrefab);
-  if (!p) return;
   Vector3 at = GunSlider ? GunSlider->position() : transform()->position();
-  GameObject* c = w.Instantiate(*p, at, transform()->rotation(), transform());
-  w.Destroy(c, 5);
+  EffectPool::Of(world()).Spawn(BulletCasingPrefab, at, transform()->rotation(), 5, transform());
 }
 
 void Weapon::WeaponRecoil() {
@@ -252,14 +268,29 @@ void Weapon::ProceduralAnimation() {
   WeaponAimRotationCenter& c = *WeaponAimPositions;
   if (Transform* hold = c.Hold(WeaponPositionID)) {
     size_t i = static_cast<size_t>(WeaponPositionID);
+    // Back toward the rest pose after a recoil; it settles exactly there, and a hold at rest is
+    // left alone (a write would make the frame's physics queries bring every pose in again).
     if (i < c._storedLocalPositions.size()) {
-      float k = Mathf::Clamp01(20 * dt);
-      hold->SetLocalPosition(Vector3::Lerp(hold->localPosition(), c._storedLocalPositions[i], k));
-      hold->SetLocalRotation(
-          Quaternion::Lerp(hold->localRotation(), c._storedLocalRotations[i], k));
+      const Vector3 restP = c._storedLocalPositions[i];
+      const Quaternion restR = c._storedLocalRotations[i];
+      Vector3 p = hold->localPosition();
+      Quaternion q = hold->localRotation();
+      if (p != restP || !(q == restR)) {
+        float k = Mathf::Clamp01(20 * dt);
+        p = Vector3::Lerp(p, restP, k);
+        q = Quaternion::Lerp(q, restR, k);
+        if ((p - restP).sqrMagnitude() < 1e-10f &&
+            std::fabs(Quaternion::Dot(q, restR)) > 1 - 1e-6f) {
+          p = restP;
+          q = restR;
+        }
+        hold->SetLocalPosition(p);
+        hold->SetLocalRotation(q);
+      }
     }
   }
-  if (GunSlider && BulletsAmounts > 0 && FireMode != WeaponFireMode::BoltAction)
+  if (GunSlider && BulletsAmounts > 0 && FireMode != WeaponFireMode::BoltAction &&
+      GunSlider->localPosition() != SliderStartLocalPosition)
     GunSlider->SetLocalPosition(
         Vector3::MoveTowards(GunSlider->localPosition(), SliderStartLocalPosition, 0.35f * dt));
 }

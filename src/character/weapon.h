@@ -84,7 +84,12 @@ class Weapon : public Component {
   float SliderMovementOffset = 0;
   Vector3 SliderStartLocalPosition;
   Ref<Transform> IK_Position_LeftHand;
+  // Where the right hand holds the grip (optional; without it the hand goes to the hold
+  // position itself). Scene value.
+  Ref<Transform> IK_Position_RightHand;
   std::shared_ptr<AudioClip> ShootAudio, ReloadAudio;
+  // The dry click when the trigger is pulled on an empty magazine. Scene value.
+  std::shared_ptr<AudioClip> EmptyAudio;
   // How much each shot widens the spread (the crosshair grows with it). Scene value.
   float SpreadPerShot = 0.15f;
 
@@ -94,6 +99,7 @@ class Weapon : public Component {
   void Shot();
   void PullTrigger();
   void Reload();
+  void DryFire();
   void EmitBulletCasing();
   void WeaponRecoil();
   void WeaponControl();

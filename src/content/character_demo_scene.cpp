@@ -125,6 +125,20 @@ void BuildCharacterDemoScene(World& w, Scene&) {
         Colour({0.6f, 0.2f, 0.9f, 1}, 0, 0.35f), layers::Default, "RagdollZone",
         Quaternion::identity(), true);
   Block(w, "Wall", {0, 1.5f, -16}, {30, 3, 0.5f}, Colour({0.75f, 0.7f, 0.62f, 1}), layers::Walls);
+  // A low fence round the field, so a vehicle at speed stops at the edge instead of falling off
+  // the world.
+  {
+    const float half = L.groundSize / 2, h = 1.2f;
+    auto fenceMat = Colour({0.5f, 0.42f, 0.3f, 1});
+    for (int side = 0; side < 4; ++side) {
+      const float sign = side % 2 ? 1.f : -1.f;
+      const bool alongX = side < 2;
+      Vector3 centre = alongX ? Vector3{0, h / 2, sign * (half - 0.25f)}
+                              : Vector3{sign * (half - 0.25f), h / 2, 0};
+      Vector3 size = alongX ? Vector3{L.groundSize, h, 0.5f} : Vector3{0.5f, h, L.groundSize};
+      Block(w, "Fence", centre, size, fenceMat, layers::Walls);
+    }
+  }
 
   // A sliding double door in the wall, a range target running between two posts, a sign that
   // shows a message, and a gate back to the garage.

@@ -7,7 +7,9 @@
 #include "character/third_person_controller.h"
 #include "character/vehicle.h"
 #include "character/weapon.h"
+#include "content/combat_sounds.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -137,6 +139,16 @@ Prefab Simple(const char* name, std::function<void(World&, GameObject*)> fill) {
                 }};
 }
 
+// A combat sound, made once per World and shared by every rack.
+std::shared_ptr<AudioClip> Sound(World& w, const std::string& name,
+                                 std::shared_ptr<AudioClip> (*make)()) {
+  const std::string path = "Sounds/" + name;
+  if (auto c = w.resources().Load<AudioClip>(path)) return c;
+  auto c = make();
+  w.resources().Add(path, c);
+  return c;
+}
+
 // The rifle's scope: black around a clear circle with thin cross hairs.
 std::shared_ptr<Texture2D> ScopeImage() {
   const int n = 256;
@@ -205,11 +217,15 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
   pl->WeaponPositions = centre;
   pl->CrosshairHitMask = ~((1 << kWeaponPickupLayer) | (1 << 13) | (1 << 2));
   pl->Weapons.clear();
+  pl->PunchImpactAudio = Sound(w, "PunchImpact", PunchImpactSound);
   int id = 0;
   for (const WeaponLook& l : kLooks) {
     int hold = centre->CreateWeaponPositionReference(std::string(l.name) + "Hold");
     Transform* holdT = centre->Hold(hold);
-    holdT->SetLocalPosition({0.2f, -0.15f, 0.35f});
+    // A pistol is held out in the right hand; a long gun close across the chest, where the
+    // left hand reaches its fore-end.
+    holdT->SetLocalPosition(l.mode == WeaponFireMode::SemiAuto ? Vector3{0.2f, -0.05f, 0.38f}
+                                                               : Vector3{0.1f, 0, 0.22f});
     GameObject* g = w.CreateGameObject(l.name, holdT);
     auto* wpn = g->AddComponent<Weapon>();
     wpn->WeaponName = l.name;
@@ -225,9 +241,30 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
     wpn->MuzzleFlashParticlePrefab = "MuzzleFlash";
     wpn->BulletCasingPrefab = "BulletCasing";
     wpn->Shoot_Position = WeaponModel(w, g->transform(), l);
+    switch (l.mode) {
+      case WeaponFireMode::Shotgun:
+        wpn->ShootAudio =
+            Sound(w, "ShotgunShot", [] { return GunshotSound(WeaponFireMode::Shotgun); });
+        break;
+      case WeaponFireMode::SemiAuto:
+        wpn->ShootAudio =
+            Sound(w, "PistolShot", [] { return GunshotSound(WeaponFireMode::SemiAuto); });
+        break;
+      default:
+        wpn->ShootAudio = Sound(w, "RifleShot", [] { return GunshotSound(WeaponFireMode::Auto); });
+    }
+    wpn->ReloadAudio = Sound(w, "Reload", ReloadSound);
+    wpn->EmptyAudio = Sound(w, "EmptyClick", EmptyClickSound);
     if (l.aim == WeaponAimMode::Scope) wpn->ScopeTexture = ScopeImage();
+    // The hands' points are wrists: the right palm closes round the grip from its right,
+    // fingers forward and down; the left palm is under the fore-end, fingers across it.
+    GameObject* right = w.CreateGameObject("RightHand", g->transform());
+    right->transform()->SetLocalPosition({0.035f, -0.0375f, -0.039f});
+    right->transform()->SetLocalRotation(Quaternion::Euler(-60, 0, 0));
+    wpn->IK_Position_RightHand = right->transform();
     GameObject* left = w.CreateGameObject("LeftHand", g->transform());
-    left->transform()->SetLocalPosition({0, -0.02f, l.body.z * 0.6f});
+    left->transform()->SetLocalPosition({-0.045f, -l.body.y / 2 - 0.01f, 0.14f});
+    left->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
     if (l.mode != WeaponFireMode::SemiAuto) wpn->IK_Position_LeftHand = left->transform();
     g->SetActive(false);
     pl->Weapons.emplace_back(wpn);
@@ -297,6 +334,10 @@ Vehicle* BuildKitVehicle(World& w, Vector3 at, Quaternion rot, bool bike) {
   v->WhatIsGround = LayerMask::GetMask("Default", "Terrain", "Walls");
   v->TorqueForce = bike ? 300 : 1200;
   v->MaxVelocity = bike ? 30 : 40;
+  // Put back on its wheels when it lies on its side.
+  v->CheckOverturned = true;
+  v->OverturnedCheckOfsset = {0, 0.6f, 0};
+  v->OverturnedCheckScale = bike ? Vector3{0.8f, 0.8f, 1} : Vector3{1.2f, 1, 2};
   GameObject* mesh =
       Part(w, "Body", root->transform(), {0, 0.65f, 0}, meshes::Box(size),
            Paint(bike ? Color{0.1f, 0.2f, 0.7f, 1} : Color{0.85f, 0.2f, 0.15f, 1}, 0.6f));
@@ -351,10 +392,18 @@ Vehicle* BuildKitVehicle(World& w, Vector3 at, Quaternion rot, bool bike) {
   v->RightFootPositionIK =
       marker("RightFootIK", bike ? Vector3{0.25f, 0.5f, 0.1f} : Vector3{-0.25f, 0.5f, 1});
   if (bike) {
-    GameObject* lean = w.CreateGameObject("LeanReference", root->transform());
-    v->MotorcycleRotZ = lean->transform();
+    // Handlebars where the rider's hands go, on a fork down to the front wheel.
+    auto dark = Paint({0.12f, 0.12f, 0.14f, 1}, 0.6f);
+    Part(w, "Handlebar", root->transform(), {0, 1.3f, 0.5f}, meshes::Box({0.7f, 0.04f, 0.04f}),
+         dark);
+    Part(w, "Fork", root->transform(), {0, 0.85f, 0.63f}, meshes::Box({0.06f, 0.9f, 0.06f}), dark);
+    // The lean reference rides on the body pivot, which stands upright on the ground with the
+    // bike's heading: the bike turns toward it, so it leans into turns and rights itself. (Under
+    // the bike itself the reference would turn with it, and the bike would roll on and on.)
     GameObject* pivot = w.CreateGameObject("BodyPivot", root->transform());
     v->MotorcycleBodyPivot = pivot->transform();
+    GameObject* lean = w.CreateGameObject("LeanReference", pivot->transform());
+    v->MotorcycleRotZ = lean->transform();
   } else {
     GameObject* sw = Part(w, "SteeringWheel", root->transform(), {-0.4f, 1.2f, 0.5f},
                           meshes::Cylinder(0.18f, 0.03f, 16), Paint({0.1f, 0.1f, 0.1f, 1}));

@@ -1,12 +1,20 @@
 // Weapons, bullets, breakables, punches and the kit vehicles, in a headless kit World.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 #include "character/bullet.h"
 #include "character/damage_receiver.h"
+#include "character/effect_pool.h"
 #include "character/vehicle.h"
 #include "character/weapon.h"
 #include "content/combat_models.h"
 #include "kit_world.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace carcity {
@@ -196,6 +204,94 @@ TEST(Weapons, ReloadMovesRoundsFromTheReserve) {
   EXPECT_EQ(k.Rack(kPistolId).TotalBullets, 8);
 }
 
+// What a player hears: each weapon's own shot, the reload, a dry click on an empty weapon with
+// nothing to reload, and the thud of a punch that lands (not of one that misses).
+TEST(Weapons, ShotReloadEmptyAndPunchSounds) {
+  auto heard = [](GameObject* g) {
+    std::vector<std::string> names;
+    std::vector<AudioSource::Sound> sounds;
+    if (auto* a = g->GetComponent<AudioSource>()) a->CollectSounds(sounds);
+    for (auto& s : sounds) names.push_back(s.clip ? s.clip->name : "");
+    return names;
+  };
+  using ::testing::Contains;
+  using ::testing::Not;
+  Armed k;
+  k.Unlock({kPistolId, kShotgunId});
+  std::set<AudioClip*> shots;
+  for (Weapon* w : {&k.Rack(kPistolId), &k.Rack(kRifleId), &k.Rack(kShotgunId)}) {
+    ASSERT_TRUE(w->ShootAudio && w->ReloadAudio && w->EmptyAudio) << w->WeaponName;
+    shots.insert(w->ShootAudio.get());
+    float peak = 0, sum = 0;
+    for (float v : w->ShootAudio->data) {
+      peak = std::max(peak, std::fabs(v));
+      sum += v * v;
+    }
+    EXPECT_LE(peak, 1.f) << w->WeaponName << " does not clip";
+    EXPECT_GT(std::sqrt(sum / w->ShootAudio->data.size()), 0.05f) << w->WeaponName << " is heard";
+  }
+  EXPECT_EQ(shots.size(), 3u) << "each weapon sounds its own";
+  k.tpc->_NextWeapon();  // the pistol
+  k.Frames(30);
+  Weapon& p = k.Rack(kPistolId);
+  k.Tap(KeyCode::LeftControl);
+  EXPECT_EQ(p.shotsFired, 1);
+  EXPECT_THAT(heard(p.gameObject()), Contains("PistolShot"));
+  EXPECT_THAT(heard(p.gameObject()), Not(Contains("EmptyClick")));
+  // Empty, nothing in reserve: the trigger clicks, no reload starts.
+  p.BulletsAmounts = 0;
+  p.TotalBullets = 0;
+  k.Frames(20);
+  k.Tap(KeyCode::LeftControl);
+  EXPECT_THAT(heard(p.gameObject()), Contains("EmptyClick"));
+  EXPECT_FALSE(k.tpc->IsReloading);
+  p.TotalBullets = 20;
+  k.Tap(KeyCode::R);
+  k.tpc->reload();
+  EXPECT_THAT(heard(p.gameObject()), Contains("Reload"));
+  // Unarmed: a blow that meets nobody is silent, one that lands thuds.
+  k.tpc->_NextWeapon();  // the shotgun (the rifle is locked)
+  k.tpc->_NextWeapon();  // past the last: unarmed
+  ASSERT_EQ(k.tpc->WeaponID, -1);
+  k.tpc->Rpunch();
+  EXPECT_THAT(heard(k.pc.root), Not(Contains("PunchImpact")));
+  DamageLog* log = nullptr;
+  Transform* body = k.pc.root->transform();
+  k.OtherPlayer(body->position() + body->forward() * 0.8f + Vector3{0, 1.2f, 0}, &log);
+  k.Frames(1);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_THAT(heard(k.pc.root), Contains("PunchImpact"));
+}
+
+// Armed and settled, the right hand is on the weapon's grip and, for the two-handed weapons,
+// the left on the fore-end; unarmed, the hands let go.
+TEST(Weapons, HandsHoldTheGripAndTheForeEnd) {
+  Armed k;
+  k.Unlock({kPistolId, kRifleId});
+  Animator* a = k.tpc->anim.get();
+  auto gap = [&](HumanBodyBones bone, Transform* at) {
+    return (a->GetBoneTransform(bone)->position() - at->position()).magnitude();
+  };
+  k.tpc->_NextWeapon();  // the pistol: one hand
+  k.Seconds(1.5f);
+  Weapon& p = k.Rack(kPistolId);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, p.IK_Position_RightHand.get()), 0.04f);
+  EXPECT_FALSE(p.IK_Position_LeftHand);
+  k.tpc->_NextWeapon();  // the rifle: both hands
+  k.Seconds(1.5f);
+  Weapon& r = k.Rack(kRifleId);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, r.IK_Position_RightHand.get()), 0.04f);
+  EXPECT_LT(gap(HumanBodyBones::LeftHand, r.IK_Position_LeftHand.get()), 0.04f);
+  // The grip's turn too: the palm's fingers run forward and down along the grip.
+  Quaternion hand = a->GetBoneTransform(HumanBodyBones::RightHand)->rotation();
+  EXPECT_GT(std::fabs(Quaternion::Dot(hand, r.IK_Position_RightHand->rotation())), 0.98f);
+  k.tpc->_NextWeapon();  // past the last: unarmed
+  k.Frames(2);
+  EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
+  EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+}
+
 TEST(Weapons, AmmoBoxesRefill) {
   Armed k;
   k.Unlock({kPistolId});
@@ -256,6 +352,110 @@ TEST(Bullets, DamageOnlyForAnotherPlayersCharacter) {
   ReportDamage(k.w, other, nullptr, 1);
   EXPECT_EQ(log->reports.size(), 3u);
   EXPECT_FALSE(ReportDamage(k.w, k.pc.root, nullptr, 15)) << "never the local player's own";
+}
+
+// Holes, impacts, flashes and casings come from a pool: they go back when their time is up, the
+// next shots reuse them, and past a template's cap the oldest moves to the new place.
+TEST(Bullets, EffectsAreRecycledAndBounded) {
+  Armed k;
+  GameObject* wall = k.Box("Wall", {0, 1, 8}, {6, 3, 0.3f}, layers::Walls);
+  EffectPool& pool = EffectPool::Of(k.w);
+  pool.SetCap("BulletHole", 5);
+  auto p = k.w.resources().LoadPrefab("Bullet");
+  auto volley = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      GameObject* b = k.w.Instantiate(*p, {0.3f * i - 1, 1, 1}, Quaternion::identity());
+      b->GetComponent<Bullet>()->FinalPoint = {0.3f * i - 1, 1, 7.85f};
+      b->GetComponent<Bullet>()->DestroyBulletRotation = {0, 0, -1};
+    }
+    k.Frames(3);
+  };
+  auto holesOnWall = [&] {
+    int n = 0;
+    for (int i = 0; i < wall->transform()->childCount(); ++i)
+      if (wall->transform()->GetChild(i)->gameObject()->activeSelf()) ++n;
+    return n;
+  };
+  volley(3);
+  EXPECT_EQ(holesOnWall(), 3);
+  EXPECT_EQ(pool.Alive("BulletImpact"), 3);
+  volley(4);
+  EXPECT_EQ(holesOnWall(), 5) << "the cap: the oldest holes moved to the newest hits";
+  EXPECT_EQ(pool.Made("BulletHole"), 5);
+  // Past their 10 s the holes go back to the pool, and the next hits reuse them.
+  k.Seconds(10.5f);
+  EXPECT_EQ(holesOnWall(), 0);
+  EXPECT_EQ(pool.Alive("BulletHole"), 0);
+  volley(2);
+  EXPECT_EQ(holesOnWall(), 2);
+  EXPECT_EQ(pool.Made("BulletHole"), 5) << "no new objects for reused holes";
+  // A hole goes with what it is in; the pool forgets it and makes a new one when needed.
+  k.w.Destroy(wall);
+  k.Frames(1);
+  EXPECT_EQ(pool.Alive("BulletHole"), 0);
+  EXPECT_TRUE(EffectPool::Of(k.w).Spawn("BulletHole", {}, Quaternion::identity(), 1));
+  EXPECT_EQ(EffectPool::Of(k.w).Spawn("NoSuchEffect", {}, Quaternion::identity(), 1), nullptr);
+}
+
+// A bullet or a blow that has lost its shooter or its target does nothing (no damage, no
+// effects) and writes one line, however many contacts it makes.
+TEST(Bullets, HitsWithoutShooterOrTargetDoNothingWithOneLine) {
+  Armed k;
+  DamageLog* log = nullptr;
+  GameObject* other = k.OtherPlayer({0, 0.9f, 8}, &log);
+  Collider* body = other->GetComponent<Collider>();
+  auto* mine = k.pc.root->AddComponent<NetworkView>();
+  mine->viewID = 1001;
+  k.tpc->tarnView = mine;
+  auto p = k.w.resources().LoadPrefab("Bullet");
+  EffectPool& pool = EffectPool::Of(k.w);
+  auto effects = [&] { return pool.Alive("BulletImpact") + pool.Alive("BulletHole"); };
+  auto bulletAt = [&](Vector3 at) {
+    GameObject* g = k.w.Instantiate(*p, {at.x, at.y, 1}, Quaternion::identity());
+    g->GetComponent<Bullet>()->FinalPoint = at;
+    return g->GetComponent<Bullet>();
+  };
+  // The shooter's view went away after the shot (its player left): nothing.
+  Bullet* orphan = bulletAt({0, 1, 7.7f});
+  k.w.Destroy(mine);
+  orphan->OnTriggerEnter(body);
+  orphan->OnTriggerEnter(body);
+  k.Frames(3);
+  EXPECT_TRUE(log->reports.empty());
+  EXPECT_EQ(effects(), 0);
+  EXPECT_EQ(k.w.log().Count("Bullet hit nothing: the attacker has left the room"), 1);
+  // The target is destroyed in the same frame as the hit: nothing, one line.
+  Ref<Bullet> late = bulletAt({0, 1, 7.7f});
+  k.w.Destroy(other);
+  late->OnTriggerEnter(body);
+  late->OnTriggerEnter(body);
+  EXPECT_EQ(k.w.log().Count("Bullet hit nothing: its target is being destroyed"), 1);
+  k.Frames(2);
+  EXPECT_FALSE(late) << "the bullet is gone too";
+  EXPECT_EQ(effects(), 0);
+  EXPECT_EQ(VoidHitReason(nullptr, nullptr, false), std::string("its target is being destroyed"));
+
+  // Blows: one that lands, one whose attacker's view goes away this frame (its player left),
+  // one at a character that is going away this frame.
+  k.tpc->PunchCollisionParticle = "PunchHit";
+  Transform* me = k.pc.root->transform();
+  GameObject* near =
+      k.OtherPlayer(me->position() + me->forward() * 0.8f + Vector3{0, 1.2f, 0}, &log);
+  k.Frames(1);
+  k.tpc->Rpunch();
+  ASSERT_EQ(log->reports.size(), 1u) << "within reach";
+  auto* again = k.pc.root->AddComponent<NetworkView>();
+  k.tpc->tarnView = again;
+  k.w.Destroy(again);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_EQ(k.w.log().Count("Punch hit nothing: the attacker has left the room"), 1);
+  k.Frames(1);
+  k.w.Destroy(near);
+  k.tpc->Rpunch();
+  EXPECT_EQ(log->reports.size(), 1u);
+  EXPECT_EQ(pool.Alive("PunchHit"), 1) << "only the blow that landed showed its hit";
+  EXPECT_LE(k.w.log().Count("Punch hit nothing"), 2);
 }
 
 TEST(Destructibles, BreakOnceByBulletAndByAFastBody) {
@@ -365,7 +565,41 @@ TEST(KitVehicles, EnterDriveCapAndLeave) {
     EXPECT_NEAR(off.magnitude(), bike ? 0.5f : 1.2f, 0.15f);
     k.Frames(2);
     EXPECT_FALSE(v->IsOn);
+    // The hands let go of the vehicle's targets.
+    EXPECT_EQ(k.tpc->anim->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+    EXPECT_EQ(k.tpc->anim->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
   }
+}
+
+// Ridden, the kit motorcycle leans into a turn within its lean limit and stands up again when
+// the steering is let go; it never rolls over on its own.
+TEST(KitVehicles, MotorcycleLeansIntoTurnsAndRightsItself) {
+  Armed k;
+  Vehicle* v = BuildKitMotorcycle(k.w, {0, 0.05f, 1.8f});
+  k.Seconds(1);
+  k.Tap(KeyCode::F);
+  ASSERT_TRUE(k.tpc->IsDriving);
+  v->MaxVelocity = 10;
+  k.src->KeyDown(KeyCode::W);
+  k.Seconds(2);
+  k.src->KeyDown(KeyCode::D);
+  float worst = 0;
+  for (int i = 0; i < 40; ++i) {
+    k.Frames(1);
+    worst = std::max(worst, std::fabs(v->Roll()));
+  }
+  EXPECT_GT(std::fabs(v->RotZ), 5) << "leaning into the turn";
+  EXPECT_LT(worst, v->MotocycleAngleMax + 10) << "and no further";
+  k.src->KeyUp(KeyCode::D);
+  k.Seconds(2);
+  k.src->KeyUp(KeyCode::W);
+  for (int i = 0; i < 100; ++i) {
+    k.Frames(1);
+    worst = std::max(worst, std::fabs(v->Roll()));
+  }
+  EXPECT_LT(worst, v->MotocycleAngleMax + 10);
+  EXPECT_LT(std::fabs(v->Roll()), 5) << "upright again";
+  EXPECT_GT(v->transform()->up().y, 0.95f);
 }
 
 TEST(KitVehicles, OverturnedCarRightsItselfOnlyPast45Degrees) {
