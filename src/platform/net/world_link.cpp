@@ -1,5 +1,7 @@
 #include "platform/net/world_link.h"
 
+#include "platform/net/pose_sync.h"
+
 namespace carcity {
 
 namespace {
@@ -195,6 +197,14 @@ void NetworkService::OnLeftRoom() {
 void NetworkService::OnOwnershipTransferred(const net::NetworkView& view, const net::Player&) {
   if (GameObject* go = FindObject(view.view_id))
     if (auto* nv = go->GetComponent<NetworkView>()) nv->ownerActor = view.owner;
+}
+
+void NetworkService::OnPose(const net::NetworkView& view, const net::Player&,
+                            const std::vector<uint8_t>& payload) {
+  GameObject* go = FindObject(view.view_id);
+  if (!go) return;
+  if (auto* sync = go->GetComponent<PoseSync>())
+    sync->OnPoseReceived(FromNet(view.position), FromNet(view.rotation), payload);
 }
 
 NetworkService& Network(World& world) {

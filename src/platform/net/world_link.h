@@ -76,6 +76,9 @@ class NetworkService : public System, public net::ClientListener {
   void OnLoadScene(const net::SceneRef& scene) override;
   void OnLeftRoom() override;
   void OnOwnershipTransferred(const net::NetworkView& view, const net::Player& previous) override;
+  // Hands the pose to the object's PoseSync.
+  void OnPose(const net::NetworkView& view, const net::Player& sender,
+              const std::vector<uint8_t>& payload) override;
 
  private:
   GameObject* Build(const net::NetworkView& view);
