@@ -297,7 +297,7 @@ TEST_F(ClusterTest, AKilledServerVanishesWithinTheTimeToLiveAndItsPlayersAreDisc
   ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
 
   TestClient& watcher = InLobby("watcher", 1);
-  TestClient& a = InRoom("a", "9", 0);  // its weight sends the room to the process
+  TestClient& a = InRoom("a", "9", 0);              // its weight sends the room to the process
   a.client.SetReconnectPolicy({.enabled = false});  // here: that the connection ends
   auto where = redis_.Query({"HGET", "carcity:room:9", "address"});
   ASSERT_EQ(where, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)});
