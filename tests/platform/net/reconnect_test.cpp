@@ -1,6 +1,7 @@
 // Dropped connections between Worlds through a real server: a player's character and car wait in
 // its seat and come back as they were; a restarted server is joined again by the room's name;
 // a dropped master hands its role on and its objects stay.
+#include "platform/net/lossy_proxy.h"
 #include "platform/net/world_harness.h"
 
 namespace carcity::testing {
@@ -90,6 +91,45 @@ TEST_F(ReconnectTest, ADroppedPlayerComesBackToItsCharacterAndCar) {
   ASSERT_TRUE(Frames(
       [&] { return c.Object(carView) && c.TargetOf(c.Object(carView))->calls.size() == 2; }));
   EXPECT_EQ(c.TargetOf(c.Object(charView))->calls, std::vector<std::string>{"Hit 1"});
+}
+
+// The link goes silent (no goodbye on either side): each end times out by itself; the client
+// comes back through a new path, possibly before the server noticed, and takes its seat back.
+TEST_F(ReconnectTest, ALinkThatGoesSilentEndsInTheSameSeat) {
+  net::ServerOptions options;
+  options.limits.seat_keep_ms = 3000;
+  options.limits.peer_timeout_ms = 400;
+  server.reset();
+  StartServer(options);
+  net::LossyLinkOptions link;
+  link.server_port = server->port();
+  auto proxy = std::make_unique<net::LossyProxy>(link);
+  ASSERT_TRUE(proxy->Start());
+  link.listen_port = proxy->port();
+
+  WorldPeer& a = Add();
+  WorldPeer& b = Add();
+  a.net->serverPort = proxy->port();
+  a.client().SetPeerTimeout(400);
+  Join(a, "a");
+  Join(b, "b");
+  Shown aShown;
+  a.client().AddListener(&aShown);
+  GameObject *character, *car;
+  CharacterAndCar(a, character, car);
+  int32_t carView = ViewOf(car);
+  ASSERT_TRUE(Frames([&] { return b.Object(carView) != nullptr; }));
+  GameObject* bCar = b.Object(carView);
+
+  proxy.reset();  // every datagram lost from now on
+  ASSERT_TRUE(Frames([&] { return aShown.reconnecting == 1; }, 3000));
+  proxy = std::make_unique<net::LossyProxy>(link);
+  ASSERT_TRUE(proxy->Start());
+  ASSERT_TRUE(Frames([&] { return aShown.resumed == 1; }, 4000));
+  EXPECT_EQ(a.Object(carView), car);
+  EXPECT_EQ(b.Object(carView), bCar);
+  EXPECT_EQ(b.Targets().size(), 2u);
+  EXPECT_EQ(b.client().room().players.size(), 2u);
 }
 
 TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
