@@ -30,6 +30,8 @@ Client::Client(Log* log)
 
 Client::~Client() {
   if (peer_) {
+    // Closing the game gives its seat up; a crash leaves it waiting for the player.
+    if (state_ == ClientState::kInRoom && SendMessage(net::LeaveRoom{})) enet_host_flush(host_);
     enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
   }

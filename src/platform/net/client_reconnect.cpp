@@ -25,6 +25,11 @@ constexpr std::size_t kMaxOwnBufferedCalls = 256;
 
 }  // namespace
 
+Client::Traffic Client::traffic() const {
+  if (!host_) return {};
+  return {host_->totalSentData, host_->totalReceivedData};
+}
+
 void Client::DropConnection() {
   if (!peer_) return;
   enet_peer_disconnect_now(peer_, 0);
