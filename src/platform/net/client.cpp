@@ -268,7 +268,6 @@ void Client::Service() {
       peer_ = nullptr;
       queue_.emplace_back(TransportDown{"could not reach the server"});
     }
-    ServiceReconnect();
     // The same limit for reaching a room's server while moving there.
     if (peer_ && move_ && !move_->welcomed && NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
@@ -277,6 +276,7 @@ void Client::Service() {
     }
   }
   dispatching_ = true;
+  ServiceReconnect();
   while (!paused_ && !queue_.empty()) {
     Incoming in = std::move(queue_.front());
     queue_.pop_front();
