@@ -14,6 +14,9 @@ struct Shown : public net::ClientListener {
   void OnReconnecting(std::string_view) override { ++reconnecting; }
   void OnReconnected(bool r) override { ++(r ? resumed : rejoined); }
   void OnPlayerAwayChanged(const net::Player& p) override { away.emplace_back(p.actor, p.away); }
+  std::vector<std::string> entered, left;
+  void OnPlayerEnteredRoom(const net::Player& p) override { entered.push_back(p.nickname); }
+  void OnPlayerLeftRoom(const net::Player& p) override { left.push_back(p.nickname); }
 };
 
 class ReconnectTest : public WorldFixture {
@@ -158,6 +161,12 @@ TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
   ASSERT_TRUE(Frames([&] {
     return a.client().room().players.size() == 2 && b.client().room().players.size() == 2;
   }));
+  // Each heard the other leave the old room and come into the new one, once.
+  ASSERT_TRUE(Frames([&] { return aShown.entered.size() == 1 && bShown.entered.size() == 1; }));
+  EXPECT_EQ(aShown.left, std::vector<std::string>{"b"});
+  EXPECT_EQ(aShown.entered, std::vector<std::string>{"b"});
+  EXPECT_EQ(bShown.left, std::vector<std::string>{"a"});
+  EXPECT_EQ(bShown.entered, std::vector<std::string>{"a"});
   // Each keeps its own objects (the same ones, under their new ids) and sees the other's again;
   // the copies from before the restart are gone, so nothing is doubled.
   int32_t carView = ViewOf(car);
