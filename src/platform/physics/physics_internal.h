@@ -97,6 +97,8 @@ struct Rigidbody::Entry {
   Vector3 writtenPos;
   Quaternion writtenRot;
   bool written = false;
+  // The World's transform count when the body's pose was last read (see Transform::changedAt).
+  uint64_t poseReadAt = 0;
   // For interpolation: the poses before and after the last step.
   Vector3 prevPos, currPos;
   Quaternion prevRot, currRot;
