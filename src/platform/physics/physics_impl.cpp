@@ -16,9 +16,9 @@ ObjectInfo* InfoOf(const btCollisionObject* o) {
 
 // Whether the body's object or one of its colliders' objects changed after `readAt`.
 bool MovedSince(const Rigidbody::Entry& b, uint64_t readAt) {
-  if (readAt == 0 || b.raw->transform()->changedAt() > readAt) return true;
+  if (readAt == 0 || b.transform->changedAt() > readAt) return true;
   for (const Collider::Entry* c : b.children)
-    if (c->raw->transform()->changedAt() > readAt) return true;
+    if (c->transform->changedAt() > readAt) return true;
   return false;
 }
 

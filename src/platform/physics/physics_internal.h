@@ -60,6 +60,7 @@ struct MeshData {
 struct Collider::Entry {
   Ref<Collider> collider;
   Collider* raw = nullptr;
+  Transform* transform = nullptr;  // raw's object's, for the look at what moved
   uint64_t id = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<MeshData> mesh;  // triangles of a non-convex MeshCollider
@@ -79,6 +80,7 @@ struct Collider::Entry {
 struct Rigidbody::Entry {
   Ref<Rigidbody> rb;
   Rigidbody* raw = nullptr;
+  Transform* transform = nullptr;  // raw's object's, for the look at what moved
   uint64_t id = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
