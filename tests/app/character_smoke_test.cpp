@@ -97,7 +97,7 @@ TEST(WindowedSmoke, CharacterWalksThroughTheDemoLevelAsAFigure) {
 }
 
 // Walked into the demo level's ragdoll zone (headless, as a script plays it), the body falls on
-// its face, twitches where it lies, and still gets up by itself.
+// its face, twitches where it lies, and still gets up by itself, and stays up in the zone.
 TEST(HeadlessCharacter, TheRagdollZoneDropsTheBodyAndItGetsUp) {
   fs::path dir = fs::temp_directory_path() / ("carcity-ragdoll-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -119,8 +119,9 @@ TEST(HeadlessCharacter, TheRagdollZoneDropsTheBodyAndItGetsUp) {
   while (std::getline(in, line))
     if (line.rfind("AdvancedRagdollController.State: ", 0) == 0) states += line.back();
   ASSERT_EQ(states.size(), 40u);
-  EXPECT_EQ(states.front(), '2') << states;                  // ragdolled in the zone
-  EXPECT_NE(states.find('3'), std::string::npos) << states;  // and blending back up
+  EXPECT_EQ(states.front(), '2') << states;                              // ragdolled in the zone
+  EXPECT_NE(states.find('3'), std::string::npos) << states;              // and blending back up
+  EXPECT_EQ(states.substr(states.size() - 10), "0000000000") << states;  // up, and stays up
   fs::remove_all(dir);
 }
 
