@@ -170,7 +170,7 @@ void MobileHUDAnimation::Start() {
   ImageButtons.clear();
   for (auto& b : MobileButtons)
     ImageButtons.emplace_back(b ? b->gameObject()->GetComponent<Image>() : nullptr);
-  if (Joystick) _joystickimage = Joystick->gameObject()->GetComponent<Image>();
+  if (Joystick) _joystickimage = Joystick->JoystickImage;  // the knob
   _runbuttonimage = RunButton;
 }
 

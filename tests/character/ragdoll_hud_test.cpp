@@ -282,7 +282,7 @@ TEST(Hud, PhoneButtonsAnimateTheirPress) {
   EXPECT_NEAR(img->color.a, 1.f, 0.01f);
   k.w.time().timeScale = 1;
 
-  Image* stick = anim->Joystick->gameObject()->GetComponent<Image>();
+  Image* stick = anim->Joystick->JoystickImage.get();  // the knob
   anim->Joystick->IsPressed = true;
   k.Seconds(2);
   EXPECT_NEAR(stick->color.a, 1.f, 0.01f);
