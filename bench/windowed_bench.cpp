@@ -1,13 +1,18 @@
 // The garage in a real window (run under a virtual display for the software renderer): one frame
 // at each quality level with bloom on and off, with the draw calls and triangles of the frame.
+// The on-foot demo level in a window, with one or ten characters, skinned on the GPU or the CPU.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/lib/game.h"
+#include "character/character_template.h"
+#include "character/third_person_controller.h"
+#include "platform/core/screen.h"
 #include "platform/render/bloom_effect.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
 
@@ -60,6 +65,54 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GarageWindowedFrame)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+void BM_CharacterDemoWindowedFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY (run under xvfb-run -s '-screen 0 1280x720x24')");
+    return;
+  }
+  const bool gpu = state.range(0) != 0;
+  const int characters = static_cast<int>(state.range(1));
+  fs::path dir = fs::temp_directory_path() / ("carcity-bench-foot-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  GameOptions o;
+  o.dataDir = dir.string();
+  o.width = 1280;
+  o.height = 720;
+  o.scene = "CharacterDemo";
+  Game game(o);
+  std::string error;
+  if (!game.Init(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  World& w = game.world();
+  w.log().SetEcho(false);
+  auto* rs = w.service<RenderSystem>();
+  auto* gl = dynamic_cast<GlRenderer*>(&rs->renderer());
+  if (!gl) {
+    state.SkipWithError("not the OpenGL renderer");
+    return;
+  }
+  gl->SetGpuSkinning(gpu);
+  // More characters in a row in front of the camera, walking on the spot's ground.
+  for (int i = 1; i < characters; ++i)
+    BuildCharacter(w, {static_cast<float>(i % 5) * 1.2f - 2.4f, 0.05f, 4.f + (i / 5) * 1.5f})
+        .controller->RagdollWhenDie = false;
+  for (int i = 0; i < 60; ++i) game.Step();   // settle: Start, shader compiles
+  w.service<Screen>()->targetFrameRate = -1;  // as fast as it goes
+  for (auto _ : state) game.Step();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(std::string(gpu ? "GPU" : "CPU") + " skinning, " + std::to_string(characters) +
+                 (characters == 1 ? " character" : " characters"));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CharacterDemoWindowedFrame)
+    ->ArgsProduct({{0, 1}, {1, 10}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -5,6 +5,7 @@
 #include "character/phone_controls.h"
 #include "character/third_person_controller.h"
 #include "character/virtual_controls.h"
+#include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -73,8 +74,19 @@ void CamPivotController::Start() {
     if (GameObject* s = FindIncludingInactive(w, "ShotButton"))
       touch_shootbutton = s->GetComponent<class Touchfield>();
   }
-  // Desktop: the mouse cursor is locked and hidden by the window layer while the game has focus;
-  // the frame-rate limit is the window's (FPS_Limit is kept for it).
+  if (Screen* screen = w.service<Screen>()) {
+    if (!IsMobile) {
+      screen->SetCursor(true, false);
+      lockedCursor_ = true;
+    }
+    screen->targetFrameRate = FPS_Limit;
+  }
+}
+
+void CamPivotController::OnDestroy() {
+  // The next scene (a menu) gets its pointer back.
+  if (Screen* screen = lockedCursor_ ? world().service<Screen>() : nullptr)
+    screen->SetCursor(false, true);
 }
 
 void CamPivotController::Update() {

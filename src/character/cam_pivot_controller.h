@@ -53,6 +53,7 @@ class CamPivotController : public Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
@@ -61,6 +62,7 @@ class CamPivotController : public Component {
   void Shake(float Strenght);
 
  private:
+  bool lockedCursor_ = false;  // this rig locked the cursor at start
   bool Owner() const;
   Vector3 SpinePosition() const;
 };

@@ -10,6 +10,7 @@
 #include "character/phone_controls.h"
 #include "character/ragdoll_body.h"
 #include "character/third_person_controller.h"
+#include "character/virtual_controls.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/tags_layers.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_render.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_builders.h"
 
 namespace carcity {
@@ -135,6 +137,15 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   game->MobileUIPanel = phone.root;
   game->MobileButtonsPanel = phone.walkingButtons;
   game->MobileButtonsDrivingPanel = phone.drivingButtons;
+  auto* press = phone.root->AddComponent<MobileHUDAnimation>();
+  press->Joystick = phone.joystick;
+  auto imageOf = [&](const char* name) -> Image* {
+    GameObject* o = FindIncludingInactive(w, name);
+    return o ? o->GetComponent<Image>() : nullptr;
+  };
+  press->RunButton = imageOf("RunButton");
+  press->RunButtonRight = imageOf("RightRunButton");
+  press->PickupButton = imageOf("WeaponButton");
   if (!mobile) phone.root->SetActive(false);
 
   // The scope image over the whole screen (shown while aiming a scoped weapon), the crosshair: a

@@ -73,6 +73,19 @@ void GameManagerAndUI::Update() {
     if (p && p->ToEnterVehicle) prompt = "Press [F] to drive the vehicle";
     InteractText->SetText(prompt);
   }
+  // Desktop: the camera rig locks the cursor, which could then not reach the death panel's
+  // button; it is free while the panel shows and locked again once the panel goes.
+  Screen* screen = world().service<Screen>();
+  if (!IsMobile && screen) {
+    bool panel = deathPanel && deathPanel->activeInHierarchy();
+    if (panel && screen->cursorLocked) {
+      screen->SetCursor(false, true);
+      cursorFreed_ = true;
+    } else if (!panel && cursorFreed_) {
+      screen->SetCursor(true, false);
+      cursorFreed_ = false;
+    }
+  }
 }
 
 void GameManagerAndUI::ControllCrosshair() {
@@ -146,6 +159,40 @@ void GameManagerAndUI::ExitLevel() {
 void GameManagerAndUI::Respawn() {
   if (GameObject* local = world().FindWithTag(tags::PlayerLocal)) local->SendMessage("Respawn");
   if (deathPanel) deathPanel->SetActive(false);
+}
+
+// ---- MobileHUDAnimation
+
+void MobileHUDAnimation::Start() {
+  if (MobileButtons.empty())
+    for (ButtonVirtual* b : gameObject()->GetComponentsInChildren<ButtonVirtual>(true))
+      MobileButtons.emplace_back(b);
+  ImageButtons.clear();
+  for (auto& b : MobileButtons)
+    ImageButtons.emplace_back(b ? b->gameObject()->GetComponent<Image>() : nullptr);
+  if (Joystick) _joystickimage = Joystick->JoystickImage;  // the knob
+  _runbuttonimage = RunButton;
+}
+
+void MobileHUDAnimation::Animate(Image* image, bool pressed, float s) {
+  if (!image) return;
+  Transform* t = image->transform();
+  if (pressed) {
+    image->color = Color::Lerp(image->color, PressedColor, s);
+    t->SetLocalScale(Vector3::Lerp(t->localScale(), Vector3::one() * PressedScale, s));
+  } else {
+    image->color = Color::Lerp(image->color, NormalColor, s);
+    if (RunButtonRight)
+      t->SetLocalScale(Vector3::Lerp(t->localScale(), Vector3::one() * NormalScale, s));
+  }
+}
+
+void MobileHUDAnimation::Update() {
+  const float s = Mathf::Clamp01(SimulationSpeed * world().time().unscaledDeltaTime);
+  for (size_t i = 0; i < MobileButtons.size() && i < ImageButtons.size(); ++i)
+    if (ButtonVirtual* b = MobileButtons[i].get())
+      Animate(ImageButtons[i].get(), b->IsPressedVisual, s);
+  if (JoystickVirtual* stick = Joystick.get()) Animate(_joystickimage.get(), stick->IsPressed, s);
 }
 
 // ---- PixelQualityScale

@@ -4,14 +4,19 @@
 // It is also where the input layer and the camera rig learn whether the phone layout is in use.
 // The crosshair widens with the spread of the weapon in use; the scope image shows while
 // aiming a scoped weapon; the weapon's name and rounds are shown.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/math/color.h"
 #include "platform/math/vector.h"
 
 namespace carcity {
 
+class ButtonVirtual;
 class GameObject;
 class Image;
+class JoystickVirtual;
 class NetworkView;
 class Text;
 class ThirdPersonController;
@@ -52,6 +57,32 @@ class GameManagerAndUI : public Component {
   void enable_mobile_panels_controll() { ControlMobilePanels = true; }
   void ExitLevel();
   void Respawn();
+
+ private:
+  bool cursorFreed_ = false;  // the death panel freed the locked cursor
+};
+
+// The phone panel's press feedback: a held on-screen button (or the stick) brightens and grows,
+// a released one fades back (and shrinks back when `RunButtonRight` is set), in real time.
+class MobileHUDAnimation : public Component {
+  CARCITY_COMPONENT_NO_METHODS(MobileHUDAnimation)
+ public:
+  float SimulationSpeed = 3;
+  Color NormalColor{1, 1, 1, 0.5f};
+  Color PressedColor{1, 1, 1, 1};
+  float NormalScale = 1;
+  float PressedScale = 1.15f;
+  Ref<JoystickVirtual> Joystick;
+  Ref<Image> RunButton, RunButtonRight, PickupButton;
+  Ref<Image> _runbuttonimage, _joystickimage;
+  std::vector<Ref<ButtonVirtual>> MobileButtons;  // empty: all buttons under this object
+  std::vector<Ref<Image>> ImageButtons;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Animate(Image* image, bool pressed, float s);
 };
 
 // Sets the render resolution from the stored one (or stores the current one), divided by

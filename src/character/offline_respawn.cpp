@@ -21,9 +21,13 @@ void OfflineRespawn::Update() {
   auto* ragdoll = gameObject()->GetComponent<AdvancedRagdollController>();
   if (p && !p->IsDead && ragdoll && ragdoll->State == RagdollState::Ragdolled &&
       ragdoll->HipsRigidbody) {
-    bool still = ragdoll->HipsRigidbody->velocity().magnitude() < 0.2f &&
-                 ragdoll->HipsRigidbody->angularVelocity().magnitude() < 0.5f;
-    stillFor_ = still ? stillFor_ + world().time().deltaTime : 0;
+    Vector3 hips = ragdoll->HipsRigidbody->transform()->position();
+    if (stillFor_ > 0 && Vector3::Distance(hips, restingAt_) < StillDistance) {
+      stillFor_ += world().time().deltaTime;
+    } else {
+      restingAt_ = hips;
+      stillFor_ = 1e-6f;  // counting from here
+    }
     if (stillFor_ >= ragdoll->TimeToGetUp) {
       stillFor_ = 0;
       ragdoll->State = RagdollState::WaitStablePosition;

@@ -498,6 +498,10 @@ void ThirdPersonController::OnAnimatorMove() {
 
 void ThirdPersonController::ZoneTouched(const GameObject* other) {
   if (!other) return;
+  // Getting up, the body turns from kinematic back to dynamic and the physics meets the zone it
+  // lies in anew: that is not walking in, or a body would never get out of a zone.
+  if (advancedRagdollController && advancedRagdollController->State == RagdollState::BlendToAnim)
+    return;
   if (other->CompareTag(tags::DeadZone)) Health = 0;
   if (other->CompareTag(tags::RagdollZone) && advancedRagdollController)
     advancedRagdollController->State = RagdollState::Ragdolled;

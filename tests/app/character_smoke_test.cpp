@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/render/png_codec.h"
 
@@ -92,6 +93,35 @@ TEST(WindowedSmoke, CharacterWalksThroughTheDemoLevelAsAFigure) {
       if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40) ++changed;
     }
   EXPECT_GT(changed, total / 10) << changed << " of " << total;
+  fs::remove_all(dir);
+}
+
+// Walked into the demo level's ragdoll zone (headless, as a script plays it), the body falls on
+// its face, twitches where it lies, and still gets up by itself, and stays up in the zone.
+TEST(HeadlessCharacter, TheRagdollZoneDropsTheBodyAndItGetsUp) {
+  fs::path dir = fs::temp_directory_path() / ("carcity-ragdoll-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path script = dir / "zone.txt", out = dir / "out.txt";
+  {
+    std::ofstream s(script);
+    s << "frames 20\naxis Vertical -1\naxis Horizontal -0.75\nwait 6.8\naxis Vertical 0\n"
+      << "axis Horizontal 0\n";
+    for (int i = 0; i < 40; ++i) s << "wait 0.25\nget AdvancedRagdollController.State\n";
+  }
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(CARCITY_BINARY_DIR) +
+                    "/src/app/carcity' --headless --scene CharacterDemo --data-dir '" +
+                    (dir / "data").string() + "' --script '" + script.string() + "' >'" +
+                    out.string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << out;
+  std::ifstream in(out);
+  std::string line, states;
+  while (std::getline(in, line))
+    if (line.rfind("AdvancedRagdollController.State: ", 0) == 0) states += line.back();
+  ASSERT_EQ(states.size(), 40u);
+  EXPECT_EQ(states.front(), '2') << states;                              // ragdolled in the zone
+  EXPECT_NE(states.find('3'), std::string::npos) << states;              // and blending back up
+  EXPECT_EQ(states.substr(states.size() - 10), "0000000000") << states;  // up, and stays up
   fs::remove_all(dir);
 }
 

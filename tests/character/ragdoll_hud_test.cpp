@@ -2,6 +2,7 @@
 
 #include "character/humanoid_clips.h"
 #include "character/vehicle.h"
+#include "character/virtual_controls.h"
 #include "content/combat_models.h"
 #include "kit_world.h"
 #include "platform/physics/character_joint.h"
@@ -221,6 +222,71 @@ TEST(Hud, PixelQualityDividesTheScreen) {
   EXPECT_EQ(s->width, 1200);
   EXPECT_EQ(s->height, 540);
   EXPECT_EQ(k.w.log().Count("Resolution: Width: 1200Height: 540"), 1u);
+}
+
+// Desktop: the rig locks and hides the cursor at start and sets the frame rate; the death panel
+// frees the cursor (its button must be clickable) and locks it again once gone. The phone layout
+// never locks it.
+TEST(Hud, CursorLockedOnDesktopFreedForTheDeathPanel) {
+  {
+    KitWorld k;
+    Screen* s = k.w.service<Screen>();
+    std::vector<std::pair<bool, bool>> applied;
+    s->applyCursor = [&](bool locked, bool visible) { applied.emplace_back(locked, visible); };
+    EXPECT_TRUE(s->cursorLocked);
+    EXPECT_FALSE(s->cursorVisible);
+    EXPECT_EQ(s->targetFrameRate, 60);
+    k.tpc->Health = 0;
+    k.Seconds(4);
+    ASSERT_TRUE(k.hud.game->deathPanel->activeSelf());
+    EXPECT_FALSE(s->cursorLocked);
+    EXPECT_TRUE(s->cursorVisible);
+    k.hud.game->Respawn();
+    k.Frames(1);
+    EXPECT_TRUE(s->cursorLocked);
+    EXPECT_EQ(applied, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+    k.w.Destroy(k.rig->gameObject());  // leaving the level gives the pointer back
+    k.Frames(1);
+    EXPECT_FALSE(s->cursorLocked);
+  }
+  KitWorld phone(true, {0, 0.02f, 0}, true);
+  EXPECT_FALSE(phone.w.service<Screen>()->cursorLocked);
+}
+
+// A held phone button brightens and grows in real time; let go, it fades and shrinks back. The
+// stick does the same while a finger is on it.
+TEST(Hud, PhoneButtonsAnimateTheirPress) {
+  KitWorld k(true, {0, 0.02f, 0}, true);
+  auto* anim = k.hud.game->MobileUIPanel->GetComponent<MobileHUDAnimation>();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_FALSE(anim->MobileButtons.empty());
+  ButtonVirtual* jump = nullptr;
+  for (auto& b : anim->MobileButtons)
+    if (b->gameObject()->name == "JumpButton") jump = b.get();
+  ASSERT_NE(jump, nullptr);
+  Image* img = jump->gameObject()->GetComponent<Image>();
+  k.Seconds(2);
+  EXPECT_NEAR(img->color.a, 0.5f, 0.01f);
+  jump->IsPressedVisual = true;
+  k.Seconds(2);
+  EXPECT_NEAR(img->color.a, 1.f, 0.01f);
+  EXPECT_NEAR(img->transform()->localScale().x, 1.15f, 0.01f);
+  jump->IsPressedVisual = false;
+  k.Seconds(2);
+  EXPECT_NEAR(img->color.a, 0.5f, 0.01f);
+  EXPECT_NEAR(img->transform()->localScale().x, 1.f, 0.01f);
+  // Slow motion does not slow the feedback: it runs on real time.
+  k.w.time().timeScale = 0.1f;
+  jump->IsPressedVisual = true;
+  k.Seconds(2);
+  EXPECT_NEAR(img->color.a, 1.f, 0.01f);
+  k.w.time().timeScale = 1;
+
+  Image* stick = anim->Joystick->JoystickImage.get();  // the knob
+  anim->Joystick->IsPressed = true;
+  k.Seconds(2);
+  EXPECT_NEAR(stick->color.a, 1.f, 0.01f);
+  EXPECT_NEAR(stick->transform()->localScale().y, 1.15f, 0.01f);
 }
 
 }  // namespace

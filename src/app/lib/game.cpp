@@ -90,6 +90,7 @@ bool Game::Init(std::string* error) {
       scr->width = win->width();
       scr->height = win->height();
     };
+    screen->applyCursor = [win](bool locked, bool visible) { win->SetCursor(locked, visible); };
   }
   if (!options_.script.empty()) {
     auto s = std::make_unique<ScriptedInputSource>();
@@ -162,6 +163,14 @@ void Game::Step() {
     dt = std::clamp(static_cast<float>(frameClock_.Tick()), 0.f, 0.1f);
   }
   world_->Frame(dt);
+  const Screen* screen = world_->service<Screen>();
+  if (screen && screen->targetFrameRate > 0 && !options_.headless && options_.script.empty() &&
+      options_.record.empty()) {
+    // A played window keeps to the game's frame rate (the display's pace may be faster).
+    const double frame = 1.0 / screen->targetFrameRate;
+    const double spent = frameClock_.Peek();
+    if (spent < frame) std::this_thread::sleep_for(std::chrono::duration<double>(frame - spent));
+  }
   if (recorder_ && !options_.headless) {
     // A recording steps in fixed frames (so its replay matches) at about real time.
     const double spent = frameClock_.Tick();

@@ -430,10 +430,14 @@ void Animator::PoseBones(const HumanPose& pose) {
 // ---- the evaluation
 
 void Animator::Evaluate(float dt) {
+  if (EvaluatePose(dt) && CallIKPasses()) SolveIK();
+}
+
+bool Animator::EvaluatePose(float dt) {
   lastDt_ = dt;
   deltaPosition_ = {};
   deltaRotation_ = Quaternion::identity();
-  if (!controller_) return;
+  if (!controller_) return false;
   auto keep = controller_;  // an event handler may swap the controller
   dt *= speed;
   HumanPose result;
@@ -448,13 +452,13 @@ void Animator::Evaluate(float dt) {
     bool events = fireEvents && w > 0;
     Playing before = layers_[i].current, beforeNext = layers_[i].next;
     Advance(layers_[i].current, layer, dt, events);
-    if (controller_ != keep || !gameObject() || gameObject()->destroyed()) return;
+    if (controller_ != keep || !gameObject() || gameObject()->destroyed()) return false;
     LayerRun& run = layers_[i];
     float blend = 0;
     if (run.inTransition) {
       beforeNext = run.next;
       Advance(run.next, layer, dt, events);
-      if (controller_ != keep) return;
+      if (controller_ != keep) return false;
       run.transitionTime += dt;
       blend = run.transitionDuration > 0
                   ? Mathf::Clamp01(run.transitionTime / run.transitionDuration)
@@ -490,11 +494,18 @@ void Animator::Evaluate(float dt) {
   deltaPosition_ = transform()->rotation() * rootMove;
   deltaRotation_ = Quaternion::AngleAxis(rootYaw, Vector3::up());
   if (!gameObject()->SendMessage("OnAnimatorMove") && applyRootMotion) ApplyBuiltinRootMotion();
+  return controller_ == keep && gameObject() && !gameObject()->destroyed();
+}
 
+bool Animator::CallIKPasses() {
+  auto keep = controller_;
+  if (!keep) return false;
   for (size_t i = 0; i < keep->layers.size() && i < layers_.size(); ++i)
-    if (keep->layers[i].ikPass && (i == 0 || layers_[i].weight > 0))
+    if (keep->layers[i].ikPass && (i == 0 || layers_[i].weight > 0)) {
       gameObject()->SendMessage("OnAnimatorIK", static_cast<int>(i));
-  RunIK();
+      if (controller_ != keep || gameObject()->destroyed()) return false;
+    }
+  return true;
 }
 
 void Animator::ApplyBuiltinRootMotion() {
@@ -567,13 +578,26 @@ void EvaluateAll(World& world, bool physicsStep, float fixedDt) {
   std::vector<Ref<Animator>> all;
   for (Animator* a : world.FindObjectsOfType<Animator>())
     if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) == physicsStep) all.emplace_back(a);
-  for (auto& ref : all) {
-    Animator* a = ref.get();
+  // Step by step over all Animators: poses, then the IK callbacks (whose ground probes then all
+  // see one set of poses), then the solves.
+  std::vector<char> going(all.size(), 0);
+  for (size_t i = 0; i < all.size(); ++i) {
+    Animator* a = all[i].get();
     if (!a || !a->isActiveAndEnabled()) continue;
     float dt = physicsStep                                         ? fixedDt
                : a->updateMode == AnimatorUpdateMode::UnscaledTime ? world.time().unscaledDeltaTime
                                                                    : world.time().deltaTime;
-    world.Guard(a, "animation", [&] { a->Evaluate(dt); });
+    world.Guard(a, "animation", [&] { going[i] = a->EvaluatePose(dt); });
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    Animator* a = all[i].get();
+    if (!going[i] || !a || !a->isActiveAndEnabled()) continue;
+    world.Guard(a, "animation", [&] { going[i] = a->CallIKPasses(); });
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    Animator* a = all[i].get();
+    if (!going[i] || !a || !a->isActiveAndEnabled()) continue;
+    world.Guard(a, "animation", [&] { a->SolveIK(); });
   }
 }
 }  // namespace

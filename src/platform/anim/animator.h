@@ -89,8 +89,16 @@ class Animator : public Component {
   void SetLookAtPosition(Vector3 p) { lookAt_ = p; }
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1);
 
-  // One evaluation of dt seconds (the AnimationSystem calls it; tests may too).
+  // One evaluation of dt seconds (tests call it; the AnimationSystem runs its three steps for
+  // all Animators of the World one step at a time, so that every "OnAnimatorIK" sees the same
+  // poses and the physics queries they make share one look at the scene).
   void Evaluate(float dt);
+  // The steps of Evaluate: the pose and root motion ("OnAnimatorMove"), then "OnAnimatorIK" for
+  // each layer with an IK pass, then the IK solve. Each is false when the evaluation stops there
+  // (no controller, or a handler swapped it or destroyed the object).
+  bool EvaluatePose(float dt);
+  bool CallIKPasses();
+  void SolveIK() { RunIK(); }
 
  private:
   struct Playing {

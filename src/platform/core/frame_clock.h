@@ -17,6 +17,10 @@ class FrameClock {
     last_ = now;
     return dt;
   }
+  // Seconds since the last Tick or Reset, still measuring from then.
+  double Peek() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - last_).count();
+  }
 
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();

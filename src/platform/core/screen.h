@@ -15,12 +15,23 @@ struct Screen {
   // Set by the window backend; called when the game asks for another size or mode.
   std::function<void(int width, int height, bool fullScreen)> applyResolution;
   std::function<void(int level)> applyQuality;
+  // The mouse cursor: locked (it stays in the window and only its moves count) and shown.
+  bool cursorLocked = false;
+  bool cursorVisible = true;
+  std::function<void(bool locked, bool visible)> applyCursor;
+  // Frames a second the game aims at in a played window; 0 or less: as fast as it goes.
+  int targetFrameRate = -1;
 
   void SetResolution(int w, int h, bool full) {
     width = w;
     height = h;
     fullScreen = full;
     if (applyResolution) applyResolution(w, h, full);
+  }
+  void SetCursor(bool locked, bool visible) {
+    cursorLocked = locked;
+    cursorVisible = visible;
+    if (applyCursor) applyCursor(locked, visible);
   }
   void SetQualityLevel(int level) {
     qualityLevel = level;

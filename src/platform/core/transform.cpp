@@ -8,7 +8,10 @@
 namespace carcity {
 
 void Transform::Changed() {
-  if (World* w = worldOrNull()) w->TransformChanged();
+  if (World* w = worldOrNull()) {
+    w->TransformChanged();
+    changedAt_ = w->transformGeneration();
+  }
   // A world value is only cached after its ancestors' are, so a transform with all marks set
   // has marked children already.
   if (dirty_ && rotationDirty_ && scaleDirty_) return;

@@ -60,6 +60,10 @@ class Transform : public Component {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  // The World's transform count at the last change of this transform or of an ancestor that
+  // reached it (a change made while its world pose had not been read since the one before may
+  // leave it at that one). Larger than a count taken when its pose was read: it moved since.
+  uint64_t changedAt() const { return changedAt_; }
 
  private:
   friend class GameObject;
@@ -77,6 +81,7 @@ class Transform : public Component {
   mutable bool dirty_ = true;
   mutable bool rotationDirty_ = true;
   mutable bool scaleDirty_ = true;
+  uint64_t changedAt_ = 0;
 };
 
 }  // namespace carcity

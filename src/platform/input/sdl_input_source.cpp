@@ -210,7 +210,16 @@ bool SdlInputSource::Convert(const SDL_Event& e, std::vector<InputEvent>& out) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
       Area a = AreaOf(e.motion.windowID);
       ev.type = T::MouseMove;
-      ev.position = {e.motion.x * a.pixelsPerPointX, e.motion.y * a.pixelsPerPointY};
+      if (SDL_GetRelativeMouseMode()) {
+        // A locked cursor stays put: its moves walk a pointer of our own, so "Mouse X" and
+        // "Mouse Y" still see them.
+        lockedPointer_ +=
+            Vector2{e.motion.xrel * a.pixelsPerPointX, e.motion.yrel * a.pixelsPerPointY};
+        ev.position = lockedPointer_;
+      } else {
+        ev.position = {e.motion.x * a.pixelsPerPointX, e.motion.y * a.pixelsPerPointY};
+        lockedPointer_ = ev.position;
+      }
       out.push_back(ev);
       return true;
     }

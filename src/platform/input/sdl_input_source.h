@@ -49,6 +49,7 @@ class SdlInputSource : public InputSource {
   std::map<int32_t, void*> pads_;  // SDL joystick instance id -> SDL_GameController
   Area fallback_;
   std::map<std::pair<int64_t, int64_t>, int> fingers_;  // SDL touch and finger -> our finger id
+  Vector2 lockedPointer_;  // the pointer while the cursor is locked (moves only)
 };
 
 // Our key for an SDL scancode; nullopt for keys the game does not know.

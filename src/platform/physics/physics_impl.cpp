@@ -14,6 +14,14 @@ ObjectInfo* InfoOf(const btCollisionObject* o) {
   return o ? static_cast<ObjectInfo*>(o->getUserPointer()) : nullptr;
 }
 
+// Whether the body's object or one of its colliders' objects changed after `readAt`.
+bool MovedSince(const Rigidbody::Entry& b, uint64_t readAt) {
+  if (readAt == 0 || b.transform->changedAt() > readAt) return true;
+  for (const Collider::Entry* c : b.children)
+    if (c->transform->changedAt() > readAt) return true;
+  return false;
+}
+
 // Rotations compare by their components (q and -q are one rotation): a float dot product of
 // two equal rotations read back through a hierarchy can miss 1 by a few units in the last place,
 // which would count as a move and wake the body.
@@ -183,7 +191,7 @@ void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
     Collider::Entry* e = up.get();
     if (e->body) continue;  // part of a compound
     Collider* c = e->raw;
-    bool rebuilt = RebuildShape(*e);
+    bool rebuilt = RebuildShape(*e, posesKnown);
     if (!e->shape) {
       if (e->inWorld) DetachCollider(e);
       continue;
@@ -311,12 +319,26 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody::Entry* b) {
 
 void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown) {
   Rigidbody* rb = b->raw;
+  // A query with no Transform changed since the last one: poses, scales and the body's other
+  // fields are as the last one left them (the rest waits for the step), so only the colliders'
+  // fields are looked at.
+  if (query && b->written && b->body && b->inWorld && !b->shapeDirty &&
+      (posesKnown || !MovedSince(*b, b->poseReadAt))) {
+    bool same = true;
+    for (Collider::Entry* c : b->children)
+      if (!c->shape || !(KeyOf(*c->raw, &c->key.scale) == c->key)) {
+        same = false;
+        break;
+      }
+    if (same) return;
+  }
   Transform* t = rb->transform();
   // Shapes: rebuild when a child's shape changed or the centre of mass moved.
   bool comChanged = !(rb->centerOfMass == b->com);
   if (!b->shapeDirty)
     for (Collider::Entry* c : b->children)
-      if (!(KeyOf(*c->raw) == c->key)) b->shapeDirty = true;
+      if (!(KeyOf(*c->raw, posesKnown && c->shape ? &c->key.scale : nullptr) == c->key))
+        b->shapeDirty = true;
   if (b->shapeDirty || comChanged || !b->body) {
     b->com = rb->centerOfMass;
     RebuildCompound(b);
@@ -356,6 +378,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, boo
     }
     if (moved) b->compound->recalculateLocalAabb();
   }
+  b->poseReadAt = syncGeneration;
   if (query) {
     // Queries see shapes and poses only: the rest waits for the step.
     SyncQueryPose(b);
@@ -607,6 +630,7 @@ void PhysicsWorld::Impl::PrepareQueries() {
   World* w = world();
   uint64_t now = w ? w->transformGeneration() : 0;
   bool posesKnown = now != 0 && now == queryPoses;
+  syncGeneration = now;
   SyncColliders(posesKnown);
   for (auto& b : bodies) SyncBody(b.get(), lastDt, true, posesKnown);
   queryPoses = now;
@@ -615,6 +639,7 @@ void PhysicsWorld::Impl::PrepareQueries() {
 void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
   queryPoses = 0;
+  syncGeneration = world() ? world()->transformGeneration() : 0;
   // Entries whose components went away without telling us (destroyed with their World).
   Bind();
   SyncColliders();

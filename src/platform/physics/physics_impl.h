@@ -49,6 +49,8 @@ struct PhysicsWorld::Impl {
   float lastDt = 0.02f;
   // The World's transform count when queries last brought poses in (0: not since the step).
   uint64_t queryPoses = 0;
+  // The World's transform count when the current step or query began bringing poses in.
+  uint64_t syncGeneration = 0;
   std::map<std::pair<uint64_t, uint64_t>, PairRecord> pairs;  // touching after the last step
 
   void Clear();

@@ -60,6 +60,7 @@ struct MeshData {
 struct Collider::Entry {
   Ref<Collider> collider;
   Collider* raw = nullptr;
+  Transform* transform = nullptr;  // raw's object's, for the look at what moved
   uint64_t id = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<MeshData> mesh;  // triangles of a non-convex MeshCollider
@@ -79,6 +80,7 @@ struct Collider::Entry {
 struct Rigidbody::Entry {
   Ref<Rigidbody> rb;
   Rigidbody* raw = nullptr;
+  Transform* transform = nullptr;  // raw's object's, for the look at what moved
   uint64_t id = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
@@ -97,6 +99,8 @@ struct Rigidbody::Entry {
   Vector3 writtenPos;
   Quaternion writtenRot;
   bool written = false;
+  // The World's transform count when the body's pose was last read (see Transform::changedAt).
+  uint64_t poseReadAt = 0;
   // For interpolation: the poses before and after the last step.
   Vector3 prevPos, currPos;
   Quaternion prevRot, currRot;

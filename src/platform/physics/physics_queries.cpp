@@ -197,8 +197,15 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   QueryTriggerInteraction triggers;
   std::set<std::pair<uint64_t, Collider*>> found;
 
+  // Objects none of whose colliders the query takes are not tested at all.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return InfoOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    ObjectInfo* info = InfoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    if (!info) return false;
+    if (info->collider) return Passes(info->collider, layerMask, triggers, nullptr);
+    if (info->body)
+      for (Collider::Entry* c : info->body->children)
+        if (Passes(c, layerMask, triggers, nullptr)) return true;
+    return false;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {

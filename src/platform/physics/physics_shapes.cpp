@@ -22,9 +22,9 @@ constexpr float kMinSize = 1e-3f;
 
 }  // namespace
 
-ShapeKey KeyOf(const Collider& c) {
+ShapeKey KeyOf(const Collider& c, const Vector3* knownScale) {
   ShapeKey k;
-  k.scale = AbsScale(c);
+  k.scale = knownScale ? *knownScale : AbsScale(c);
   switch (c.kind()) {
     case ColliderKind::Box: {
       auto& b = static_cast<const BoxCollider&>(c);
@@ -57,9 +57,9 @@ ShapeKey KeyOf(const Collider& c) {
   return k;
 }
 
-bool RebuildShape(Collider::Entry& e) {
+bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
   Collider& c = *e.raw;
-  ShapeKey k = KeyOf(c);
+  ShapeKey k = KeyOf(c, scaleKnown && e.shape ? &e.key.scale : nullptr);
   if (e.shape && k == e.key) return false;
   e.key = k;
   e.shape.reset();

@@ -4,11 +4,13 @@
 
 namespace carcity {
 
-// The shape key of `c` as its fields and its object's scale stand now.
-ShapeKey KeyOf(const Collider& c);
+// The shape key of `c` as its fields and its object's scale stand now; with `knownScale` that
+// scale is taken as the object's (no Transform has changed since it was read).
+ShapeKey KeyOf(const Collider& c, const Vector3* knownScale = nullptr);
 // Rebuilds e.shape (and e.mesh) when the key changed; true when it did. A collider that makes no
-// usable shape (an empty mesh) is left with a null shape.
-bool RebuildShape(Collider::Entry& e);
+// usable shape (an empty mesh) is left with a null shape. `scaleKnown`: no Transform changed
+// since the key was last taken, so only the collider's fields are looked at.
+bool RebuildShape(Collider::Entry& e, bool scaleKnown = false);
 // The collider's frame in the world: its object's pose with the shape's centre applied.
 btTransform ColliderWorldFrame(const Collider& c);
 // Distance from the centre to the nearest face of the shape's bounds (for continuous collision).

@@ -112,6 +112,7 @@ void PhysicsWorld::Add(Collider* c) {
   auto e = std::make_unique<Collider::Entry>();
   e->collider = c;
   e->raw = c;
+  e->transform = c->transform();
   e->id = impl_->nextId++;
   e->info.collider = e.get();
   c->entry_ = e.get();
@@ -131,6 +132,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   auto e = std::make_unique<Rigidbody::Entry>();
   e->rb = b;
   e->raw = b;
+  e->transform = b->transform();
   e->id = impl_->nextId++;
   e->info.body = e.get();
   b->entry_ = e.get();

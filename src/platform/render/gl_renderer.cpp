@@ -45,6 +45,7 @@ GlRenderer::~GlRenderer() {
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
   if (white_) glDeleteTextures(1, &white_);
+  if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
 }
 
 bool GlRenderer::Init() {
@@ -101,12 +102,29 @@ bool GlRenderer::Init() {
   l.envBoxCount = loc(l.id, "uEnvBoxCount");
   l.envBoxDir = loc(l.id, "uEnvBoxDir");
   l.envBoxColor = loc(l.id, "uEnvBoxColor");
+  l.skinned = loc(l.id, "uSkinned");
   glUseProgram(l.id);
   glUniform1i(l.mainTex, 0);
   glUniform1i(l.decalTex, 1);
   glUniform1i(l.shadowMap, 2);
   p.depth.model = loc(p.depth.id, "uModel");
   p.depth.viewProj = loc(p.depth.id, "uViewProj");
+  p.depth.skinned = loc(p.depth.id, "uSkinned");
+  // The bone block of both mesh programs reads binding point 0.
+  GLuint litBones = glGetUniformBlockIndex(l.id, "Bones"),
+         depthBones = glGetUniformBlockIndex(p.depth.id, "Bones");
+  if (litBones != GL_INVALID_INDEX && depthBones != GL_INVALID_INDEX) {
+    glUniformBlockBinding(l.id, litBones, 0);
+    glUniformBlockBinding(p.depth.id, depthBones, 0);
+    glGenBuffers(1, &bonesUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, kMaxGpuBones * 3 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
+    gpuSkinning_ = true;
+  } else {
+    log_.Write("gl: no bone block; skinned meshes are posed on the CPU");
+  }
   p.ui.screen = loc(p.ui.id, "uScreen");
   p.ui.tex = loc(p.ui.id, "uTex");
   p.bright.tex = loc(p.bright.id, "uTex");
@@ -361,7 +379,7 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
     if (!item.castShadows || !item.mesh || !item.material) continue;
     if (item.material->queue() >= kFirstSortedQueue || item.material->blend() != BlendMode::Opaque)
       continue;
-    const gl::GpuMesh* g = cache_.Mesh(*item.mesh);
+    const gl::GpuMesh* g = MeshFor(item, programs_->depth.skinned);
     if (!g) continue;
     glUniformMatrix4fv(programs_->depth.model, 1, GL_FALSE, item.model.m.data());
     glBindVertexArray(g->vao);
@@ -468,7 +486,7 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
 
 void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
                           const Matrix4x4& viewProj, bool flipY) {
-  const gl::GpuMesh* g = cache_.Mesh(*item.mesh);
+  const gl::GpuMesh* g = MeshFor(item, programs_->lit.skinned);
   if (!g) return;
   const Material& mat = *item.material;
   const auto& L = programs_->lit;
@@ -538,6 +556,27 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g->vao);
   glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+const gl::GpuMesh* GlRenderer::MeshFor(const DrawItem& item, GLint skinnedLoc) {
+  const bool skinned = item.skin && item.boneMatrices && item.boneCount > 0 &&
+                       item.boneCount <= kMaxGpuBones && bonesUbo_;
+  glUniform1i(skinnedLoc, skinned ? 1 : 0);
+  if (!skinned) return cache_.Mesh(*item.mesh);
+  const gl::GpuMesh* g = cache_.Skinned(*item.skin);
+  if (!g) return nullptr;
+  float rows[kMaxGpuBones * 12];
+  for (int b = 0; b < item.boneCount; ++b) {
+    const Matrix4x4& m = item.boneMatrices[b];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) rows[b * 12 + r * 4 + c] = m.at(r, c);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferSubData(
+      GL_UNIFORM_BUFFER, 0,
+      static_cast<GLsizeiptr>(item.boneCount) * 12 * static_cast<GLsizeiptr>(sizeof(float)), rows);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  return g;
 }
 
 void GlRenderer::ApplyBloom(const CameraData& cam, int w, int h) {

@@ -31,6 +31,9 @@ class GlRenderer : public Renderer {
   int width() const override { return window_.width(); }
   int height() const override { return window_.height(); }
   std::string_view name() const override { return "opengl"; }
+  bool skinsOnGpu() const override { return gpuSkinning_; }
+  // Off: skinned meshes come posed on the CPU, as for the headless renderer (benchmarks compare).
+  void SetGpuSkinning(bool on) { gpuSkinning_ = on && bonesUbo_ != 0; }
 
  private:
   struct Programs;
@@ -54,6 +57,9 @@ class GlRenderer : public Renderer {
   void FlushUi(std::vector<UiVertex>& verts, GLuint texture, const std::optional<Rect>& clip,
                int width, int height);
   void DrawScreenTriangle();
+  // The item's GPU mesh; for a skinned item also puts its bones in the bone block and sets
+  // `skinnedLoc` (the program's switch) to match.
+  const gl::GpuMesh* MeshFor(const DrawItem& item, GLint skinnedLoc);
 
   Window& window_;
   Log& log_;
@@ -70,6 +76,8 @@ class GlRenderer : public Renderer {
   Vector3 shadowDirection_;
   float shadowTexelWorld_ = 0;
   int shadowSize_ = 2048;  // texels of the shadow map this frame
+  GLuint bonesUbo_ = 0;    // three rows per bone, kMaxGpuBones bones
+  bool gpuSkinning_ = false;
 };
 
 }  // namespace carcity

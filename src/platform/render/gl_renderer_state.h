@@ -13,11 +13,11 @@ struct GlRenderer::Programs {
         gloss, metal, lit, ambient, cameraPos, lightCount, lightPos, lightDir, lightColor,
         lightSpot, shadowLight, shadowTexel, fog, mainTex, decalTex, shadowMap, opaque,
         shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround,
-        envBoxCount, envBoxDir, envBoxColor;
+        envBoxCount, envBoxDir, envBoxColor, skinned;
   } lit;
   struct Depth {
     GLuint id = 0;
-    GLint model, viewProj;
+    GLint model, viewProj, skinned;
   } depth;
   struct Ui {
     GLuint id = 0;

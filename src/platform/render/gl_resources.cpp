@@ -26,6 +26,7 @@ void Free(GpuTexture& t) {
 
 ResourceCache::~ResourceCache() {
   for (auto& [k, m] : meshes_) Free(m);
+  for (auto& [k, m] : skinned_) Free(m);
   for (auto& [k, t] : textures_) Free(t);
 }
 
@@ -68,6 +69,75 @@ const GpuMesh* ResourceCache::Mesh(const carcity::Mesh& mesh) {
   const int sizes[4] = {3, 3, 2, 4};
   size_t offset = 0;
   for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  g.valid = true;
+  return &g;
+}
+
+const GpuMesh* ResourceCache::Skinned(const carcity::SkinnedMesh& skin) {
+  const carcity::Mesh& mesh = skin.mesh;
+  GpuMesh& g = skinned_[&skin];
+  g.lastUsed = frame_;
+  if (g.vao && g.version == mesh.version()) return g.valid ? &g : nullptr;
+  g.version = mesh.version();
+  std::string problem = mesh.Problem();
+  if (!problem.empty()) {
+    log_.Write("gl: skinned mesh not drawn: " + problem);
+    g.valid = false;
+    if (!g.vao) glGenVertexArrays(1, &g.vao);
+    return nullptr;
+  }
+  if (!g.vao) glGenVertexArrays(1, &g.vao);
+  if (!g.vbo) glGenBuffers(1, &g.vbo);
+  if (!g.ibo) glGenBuffers(1, &g.ibo);
+  const size_t n = mesh.positions.size();
+  const int boneCount = static_cast<int>(skin.bindposes.size());
+  // Interleaved: position 3, normal 3, uv 2, colour 4, bones 4, weights 4.
+  constexpr size_t kFloats = 20;
+  std::vector<float> data(n * kFloats);
+  for (size_t i = 0; i < n; ++i) {
+    float* d = &data[i * kFloats];
+    const Vector3& p = mesh.positions[i];
+    Vector3 nn = mesh.normals.empty() ? Vector3::up() : mesh.normals[i];
+    Vector2 uv = mesh.uvs.empty() ? Vector2{} : mesh.uvs[i];
+    Color c = mesh.colors.empty() ? Color::white() : mesh.colors[i];
+    float v[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    std::copy(v, v + 12, d);
+    BoneWeight bw = i < skin.weights.size() ? skin.weights[i] : BoneWeight{};
+    float used = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      int b = bw.bone[k];
+      float w = bw.weight[k];
+      if (!(w > 0) || b < 0 || b >= boneCount) {
+        bw.bone[k] = 0;
+        bw.weight[k] = 0;
+      }
+      used += bw.weight[k];
+    }
+    // A vertex no bone holds keeps its bind pose: the shader sees weights summing to 0.
+    for (size_t k = 0; k < 4; ++k) {
+      d[12 + k] = static_cast<float>(bw.bone[k]);
+      d[16 + k] = used > 0 ? bw.weight[k] / used : 0.f;
+    }
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = kFloats * sizeof(float);
+  const int sizes[6] = {3, 3, 2, 4, 4, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 6; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offset * sizeof(float)));
@@ -155,6 +225,14 @@ void ResourceCache::Collect() {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       Free(it->second);
       it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = skinned_.begin(); it != skinned_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      Free(it->second);
+      it = skinned_.erase(it);
     } else {
       ++it;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/mesh.h"
+#include "platform/render/skinned_mesh.h"
 #include "platform/render/texture.h"
 
 namespace carcity::gl {
@@ -40,6 +41,10 @@ class ResourceCache {
   void BeginFrame(uint64_t frame) { frame_ = frame; }
   // Null for a mesh whose arrays disagree (logged once per version).
   const GpuMesh* Mesh(const carcity::Mesh& mesh);
+  // The bind pose with each vertex's four bones and weights (attributes 4 and 5); the weights of
+  // bones the mesh does not have are dropped and the rest made to sum to 1, as the CPU skinning
+  // counts them.
+  const GpuMesh* Skinned(const carcity::SkinnedMesh& skin);
   // `baseLevel` skips the largest mip levels (texture quality).
   GLuint Texture(const Texture2D& tex, int baseLevel);
   // The texture as a render target of its own size, with a depth buffer; its contents are the
@@ -54,6 +59,7 @@ class ResourceCache {
   Log& log_;
   uint64_t frame_ = 0;
   std::unordered_map<const carcity::Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const carcity::SkinnedMesh*, GpuMesh> skinned_;
   std::unordered_map<const Texture2D*, GpuTexture> textures_;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/render/gl_pbr_shader.h"
+#include "platform/render/render_types.h"
 
 namespace carcity::gl {
 namespace {
@@ -16,6 +17,38 @@ const char* Header(bool es) {
 // Textures keep their top row first, texture coordinates have v = 0 at the bottom.
 const char* kSampleImage = R"(
 vec4 SampleImage(sampler2D s, vec2 uv) { return texture(s, vec2(uv.x, 1.0 - uv.y)); }
+)";
+
+// Skinning: each bone's matrix (bone's axes -> the object's, now) as its three top rows; a
+// skinned vertex takes the weighted sum of its four bones' rows.
+const char* kSkinning = R"(
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uSkinned;
+layout(std140) uniform Bones { vec4 uBoneRows[3 * MAX_BONES]; };
+void SkinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
+  r0 = vec4(1.0, 0.0, 0.0, 0.0);
+  r1 = vec4(0.0, 1.0, 0.0, 0.0);
+  r2 = vec4(0.0, 0.0, 1.0, 0.0);
+  if (uSkinned == 0 || dot(aWeights, vec4(1.0)) <= 0.0) return;
+  r0 = vec4(0.0);
+  r1 = vec4(0.0);
+  r2 = vec4(0.0);
+  for (int k = 0; k < 4; ++k) {
+    int b = int(aBones[k] + 0.5) * 3;
+    float w = aWeights[k];
+    r0 += uBoneRows[b] * w;
+    r1 += uBoneRows[b + 1] * w;
+    r2 += uBoneRows[b + 2] * w;
+  }
+}
+vec3 SkinPoint(vec4 r0, vec4 r1, vec4 r2, vec3 p) {
+  vec4 q = vec4(p, 1.0);
+  return vec3(dot(r0, q), dot(r1, q), dot(r2, q));
+}
+vec3 SkinVector(vec4 r0, vec4 r1, vec4 r2, vec3 v) {
+  return vec3(dot(r0.xyz, v), dot(r1.xyz, v), dot(r2.xyz, v));
+}
 )";
 
 const char* kLitVertex = R"(
@@ -34,9 +67,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 r0, r1, r2;
+  SkinRows(r0, r1, r2);
+  vec4 world = uModel * vec4(SkinPoint(r0, r1, r2, aPos), 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = uNormalMatrix * SkinVector(r0, r1, r2, aNormal);
   vUv = aUv;
   vColor = aColor;
   // Looked up a little off the surface, so a face does not shadow itself between texels.
@@ -170,7 +205,11 @@ const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+void main() {
+  vec4 r0, r1, r2;
+  SkinRows(r0, r1, r2);
+  gl_Position = uViewProj * (uModel * vec4(SkinPoint(r0, r1, r2, aPos), 1.0));
+}
 )";
 
 const char* kDepthFragment = R"(
@@ -335,13 +374,19 @@ const char* Name(ShaderKind k) {
 
 }  // namespace
 
+namespace {
+std::string Bones() {
+  return "#define MAX_BONES " + std::to_string(kMaxGpuBones) + "\n" + kSkinning;
+}
+}  // namespace
+
 std::string VertexSource(ShaderKind kind, bool es) {
   std::string s = Header(es);
   switch (kind) {
     case ShaderKind::kLit:
-      return s + kLitVertex;
+      return s + Bones() + kLitVertex;
     case ShaderKind::kDepth:
-      return s + kDepthVertex;
+      return s + Bones() + kDepthVertex;
     case ShaderKind::kUi:
       return s + kUiVertex;
     default:

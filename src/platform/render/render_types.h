@@ -20,6 +20,12 @@
 
 namespace carcity {
 
+struct SkinnedMesh;
+
+// Most bones one GPU-skinned draw can take (the humanoid has far fewer); a mesh with more is
+// posed on the CPU instead.
+inline constexpr int kMaxGpuBones = 64;
+
 struct DrawItem {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
@@ -27,6 +33,12 @@ struct DrawItem {
   int layer = 0;         // 0..31, tested against CameraData::cullingMask
   int sortingOrder = 0;  // within one render queue, lower draws first
   bool castShadows = true;
+  // Posed by the renderer (OpenGL): `mesh` is then `skin`'s bind pose and `boneMatrices` (one per
+  // bind pose, bone's axes -> the item's own, now) move its vertices. A renderer without
+  // skinning gets items already posed on the CPU instead.
+  const SkinnedMesh* skin = nullptr;
+  const Matrix4x4* boneMatrices = nullptr;
+  int boneCount = 0;
 };
 
 enum class CameraClear { SolidColor, DepthOnly, Nothing };

@@ -18,6 +18,8 @@ class Renderer {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual std::string_view name() const = 0;
+  // Whether it poses skinned meshes itself (DrawItem::skin); otherwise they come posed.
+  virtual bool skinsOnGpu() const { return false; }
 };
 
 }  // namespace carcity

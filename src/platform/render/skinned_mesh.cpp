@@ -39,14 +39,25 @@ void SkinVertices(const SkinnedMesh& skin, const std::vector<Matrix4x4>& mats, M
 }
 
 namespace {
-// Puts every skinned renderer into the frame as an ordinary mesh, posed on the CPU.
+// Puts every skinned renderer into the frame: with its bind pose and bones for a renderer that
+// skins, else as an ordinary mesh posed on the CPU.
 struct SkinningInstalled {};
 
 void AddSkinned(World& world, FrameData& f) {
+  auto* rs = world.service<RenderSystem>();
+  const bool gpu = rs && rs->renderer().skinsOnGpu();
   for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
     if (!r->enabled() || !r->material || !r->sharedMesh) continue;
     DrawItem item;
-    item.mesh = &r->Skin();
+    const auto& bones = r->BoneMatrices();
+    if (gpu && !bones.empty() && static_cast<int>(bones.size()) <= kMaxGpuBones) {
+      item.mesh = &r->sharedMesh->mesh;
+      item.skin = r->sharedMesh.get();
+      item.boneMatrices = bones.data();
+      item.boneCount = static_cast<int>(bones.size());
+    } else {
+      item.mesh = &r->Skin();
+    }
     item.material = r->material.get();
     item.model = r->transform()->localToWorldMatrix();
     item.layer = r->gameObject()->layer;
@@ -83,8 +94,11 @@ void SkinnedMeshRenderer::BindToCurrentPose() {
   sharedMesh = std::move(copy);
 }
 
-const Mesh& SkinnedMeshRenderer::Skin() {
-  if (!sharedMesh) return posed_;
+const std::vector<Matrix4x4>& SkinnedMeshRenderer::BoneMatrices() {
+  if (!sharedMesh) {
+    matrices_.clear();
+    return matrices_;
+  }
   Matrix4x4 toLocal = transform()->worldToLocalMatrix();
   matrices_.resize(sharedMesh->bindposes.size());
   for (size_t i = 0; i < matrices_.size(); ++i) {
@@ -92,7 +106,12 @@ const Mesh& SkinnedMeshRenderer::Skin() {
     matrices_[i] =
         b ? toLocal * b->localToWorldMatrix() * sharedMesh->bindposes[i] : Matrix4x4::identity();
   }
-  SkinVertices(*sharedMesh, matrices_, posed_);
+  return matrices_;
+}
+
+const Mesh& SkinnedMeshRenderer::Skin() {
+  if (!sharedMesh) return posed_;
+  SkinVertices(*sharedMesh, BoneMatrices(), posed_);
   return posed_;
 }
 

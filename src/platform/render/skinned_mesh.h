@@ -1,6 +1,6 @@
 #pragma once
 // Skinned meshes: a bind-pose mesh whose vertices follow up to four bones each, and the skinning
-// that poses it (the headless renderer and the OpenGL renderer both draw the posed copy).
+// that poses it: on the CPU for the headless renderer, in the vertex shader for OpenGL.
 #include <array>
 #include <memory>
 #include <vector>
@@ -42,8 +42,12 @@ class SkinnedMeshRenderer : public Component {
   void Start() override;
   // Takes each bone's current pose, relative to this object, as its bind pose.
   void BindToCurrentPose();
-  // Poses the mesh from the bones' current transforms (the renderer does it every drawn frame).
+  // Poses the mesh from the bones' current transforms (done every drawn frame for a renderer
+  // that does not skin).
   const Mesh& Skin();
+  // Per bind pose: the bone's axes -> this object's, as the bones stand now (what a skinning
+  // renderer is handed every drawn frame).
+  const std::vector<Matrix4x4>& BoneMatrices();
   const Mesh& posed() const { return posed_; }
 
  private:

@@ -89,6 +89,12 @@ void Window::SetVsync(bool on) {
   SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+void Window::SetCursor(bool locked, bool visible) {
+  if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) != 0 && locked)
+    log_.Write(std::string("the mouse cursor could not be locked: ") + SDL_GetError());
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
 }

@@ -40,6 +40,8 @@ class Window {
   bool fullscreen() const;
   void SetTitle(const std::string& title);
   void SetVsync(bool on);
+  // The mouse cursor: locked (held in the window; moves still arrive) and shown or hidden.
+  void SetCursor(bool locked, bool visible);
   // Shows the frame drawn into the default framebuffer.
   void Present();
   // Makes this window's context current on the calling thread.

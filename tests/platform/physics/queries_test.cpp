@@ -228,5 +228,38 @@ TEST_F(PhysicsTest, QueriesBetweenStepsSeeEachChangeSinceTheLast) {
   EXPECT_NEAR(distance({3, 0, 0}), 7.5f, 1e-3f);
 }
 
+// Bodies whose objects did not move are not looked at again by the next query, so every way a
+// body can move between queries must still reach it: its parent moved (twice without a look in
+// between), a collider on a child object moved, other bodies moved in between.
+TEST_F(PhysicsTest, QueriesSeeBodiesMovedThroughTheirParents) {
+  GameObject* rig = world.CreateGameObject("rig");
+  GameObject* limb = Box("limb", {0, 0, 5}, {1, 1, 1}, 1, rig->transform());
+  limb->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* part = world.CreateGameObject("part", limb->transform());
+  part->AddComponent<BoxCollider>()->size = {1, 1, 1};
+  part->transform()->SetLocalPosition({0, 3, 0});
+  GameObject* other = Box("other", {10, 0, 5}, {1, 1, 1}, 1);
+  other->GetComponent<Rigidbody>()->isKinematic = true;
+  Steps(1);
+  RaycastHit hit;
+  auto distance = [&](Vector3 from) {
+    return Physics::Raycast(world, from, {0, 0, 1}, hit, 100) ? hit.distance : -1.f;
+  };
+  EXPECT_NEAR(distance({0, 0, 0}), 4.5f, 1e-3f);
+  rig->transform()->SetPosition({0, 0, 2});
+  rig->transform()->SetPosition({0, 0, 3});  // twice, no look between
+  other->transform()->SetPosition({10, 0, 6});
+  EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f);
+  EXPECT_NEAR(distance({0, 3, 0}), 7.5f, 1e-3f);  // the child's collider came along
+  EXPECT_NEAR(distance({10, 0, 0}), 5.5f, 1e-3f);
+  part->transform()->SetLocalPosition({0, 3, 2});  // only the child's collider moves
+  EXPECT_NEAR(distance({0, 3, 0}), 9.5f, 1e-3f);
+  EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f);
+  rig->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));  // the rig turns: limb up there
+  EXPECT_NEAR(distance({-3, 0, 0}), 9.5f, 1e-3f);
+  Steps(1);
+  EXPECT_NEAR(distance({-3, 0, 0}), 9.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace carcity::test

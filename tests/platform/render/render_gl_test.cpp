@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 
+#include "platform/math/mathf.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/render/opengl.h"
+#include "platform/render/skinned_mesh.h"
 #include "render_scene_fixture.h"
 
 namespace carcity {
@@ -329,6 +331,60 @@ TEST_F(RenderGl, ResizedWindowRendersAtTheNewSize) {
   window_->SetSize(kW, kH);
   SDL_PumpEvents();
   EXPECT_EQ(Draw().width(), kW);
+}
+
+// A capsule bent at its middle by two bones: drawn skinned in the vertex shader (and in the shadow
+// pass) it looks as the same capsule posed on the CPU and drawn as a plain mesh.
+TEST_F(RenderGl, SkinnedMeshMatchesTheCpuPose) {
+  ASSERT_TRUE(renderer_->skinsOnGpu());
+  SkinnedMesh skin;
+  skin.mesh = meshes::Capsule(0.35f, 2.4f, 16);
+  skin.bindposes = {Matrix4x4::identity(), Matrix4x4::identity()};
+  for (const Vector3& p : skin.mesh.positions) {
+    BoneWeight w;
+    float t = Mathf::Clamp01((p.y + 0.3f) / 0.6f);  // lower half bone 0, upper bone 1
+    w.bone = {0, 1, 5, 0};                          // bone 5 does not exist: its share is dropped
+    w.weight = {1 - t, t, 0.3f, 0};
+    skin.weights.push_back(w);
+  }
+  skin.weights[0] = BoneWeight{};  // held by no bone: stays where it was bound
+  std::vector<Matrix4x4> bones = {
+      Matrix4x4::identity(),
+      Matrix4x4::TRS({0.1f, 0, 0}, Quaternion::Euler(0, 0, -50), Vector3::one())};
+  Mesh posed;
+  SkinVertices(skin, bones, posed);
+
+  Mesh wall = meshes::Quad(12, 8);
+  Material grey;
+  grey.SetColor("_Color", Color::gray());
+  grey.SetFloat("_Glossiness", 0);
+  LightData sun = render_test::Sun({0.5f, -0.3f, 1});
+  sun.shadows = true;
+  scene.frame.lights = {sun};
+  scene.frame.quality.shadows = true;
+  scene.Add(wall, grey, {0, 0, 2});
+  const Quaternion turn = Quaternion::Euler(0, 30, 10);
+  DrawItem& body = scene.Add(posed, scene.red, {0, 0, 0}, turn);
+  Texture2D cpu = Draw();
+  body.mesh = &skin.mesh;
+  Texture2D bind = Draw();  // unbent: the bend shows
+  body.skin = &skin;
+  body.boneMatrices = bones.data();
+  body.boneCount = static_cast<int>(bones.size());
+  Texture2D gpu = Draw();
+
+  auto differing = [](const Texture2D& a, const Texture2D& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+        if (std::abs(p.r - q.r) > 12 || std::abs(p.g - q.g) > 12 || std::abs(p.b - q.b) > 12) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(cpu, bind), 1500);  // the bend moves the upper half and its shadow
+  EXPECT_LT(differing(cpu, gpu), 40);     // a few edge pixels at most
+  EXPECT_EQ(log_->Count("gl:"), 0u);
 }
 
 }  // namespace
