@@ -139,10 +139,10 @@ void Client::FollowRedirect(Redirect& r) {
     return FailMove("cannot reach " + r.address);
 }
 
-// The connection to the room's server went before the room was joined: try again if that
-// server closed it, else give up.
-void Client::MoveLost(const TransportDown& down) {
-  if (!down.ended || move_->retries >= kMaxMoveRetries) return FailMove(down.reason);
+// The connection to the room's server went before the room was joined: true when a new try is
+// due later (that server closed it, and tries are left); false: the move fails.
+bool Client::RetryMoveLater(const TransportDown& down) {
+  if (!down.ended || move_->retries >= kMaxMoveRetries) return false;
   uint32_t pause = kMoveRetryFirstMs << move_->retries;
   ++move_->retries;
   // Spread out a crowd that was turned away together.
@@ -151,6 +151,7 @@ void Client::MoveLost(const TransportDown& down) {
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
   peer_ = nullptr;
+  return true;
 }
 
 void Client::RetryMove() {
@@ -318,7 +319,8 @@ void Client::Dispatch(Incoming& in) {
     return;
   }
   if (auto* down = std::get_if<TransportDown>(&in)) {
-    if (move_) return MoveLost(*down);
+    if (move_ && RetryMoveLater(*down)) return;
+    if (move_) return FailMove(down->reason);
     ResetSession();
     std::string reason = down->reason;
     Notify([&](ClientListener& l) { l.OnDisconnected(reason); });

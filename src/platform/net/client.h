@@ -133,7 +133,7 @@ class Client {
   bool OpenTransport(const std::string& host, uint16_t port, const char* op);
   void FollowRedirect(Redirect& r);
   void FailMove(const std::string& why);
-  void MoveLost(const TransportDown& down);
+  bool RetryMoveLater(const TransportDown& down);
   void RetryMove();
 
   bool SendMessage(const Message& m, bool unreliable = false);

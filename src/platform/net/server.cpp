@@ -128,9 +128,9 @@ class Server::Shard {
         case ENET_EVENT_TYPE_CONNECT: {
           enet_peer_timeout(ev.peer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs,
                             kPeerTimeoutMaximumMs);
-          gate_.OnCompleted(index_, ev.peer->address.host);
           PeerId id = next_++ * count_ + index_ + 1;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+          gate_.OnCompleted(index_, ev.peer->address.host);
           peers_[id] = ev.peer;
           std::string ip = IpText(ev.peer->address);
           on(NetEvent::kConnect, id, 0, std::span<const uint8_t>{}, ip,
