@@ -8,7 +8,9 @@
 # Settings (environment): ROOMS (in all), CLIENTS (per room), RATE (calls a second per player),
 # RUN_SECONDS, LOADGENS (processes), THREADS (per load generator), CPA (players per address),
 # IO_THREADS (per server), SPREAD=own|all (cluster: each load generator sends to one server, or
-# to all three in turn), REPEAT (runs of each case).
+# to all three in turn), REPEAT (runs of each case), NICE (run everything at this priority, e.g.
+# -10 as root on a machine busy with other work; the figures then show the servers, not the
+# scheduler's share for them).
 # Needs a release build (scripts/build.sh release). Sends only to 127.0.0.0/8.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,9 @@ CPA=${CPA:-8}
 IO_THREADS=${IO_THREADS:-2}
 SPREAD=${SPREAD:-all}
 REPEAT=${REPEAT:-1}
+NICE=${NICE:-0}
+# nice execs the program, so $! is the program itself.
+run=(nice -n "$NICE")
 
 work=$(mktemp -d)
 pids=()
@@ -50,7 +55,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 redis_pid=""
 start_redis() {  # sets redis_port
   redis_port=$(free_tcp_port)
-  redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$work" --save '' --appendonly no \
+  "${run[@]}" redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$work" --save '' --appendonly no \
     >"$work/redis.log" 2>&1 &
   redis_pid=$!
   pids+=("$redis_pid")
@@ -73,7 +78,7 @@ start_servers() {  # $1: how many; $2: "cluster" to join the directory
     local extra=()
     [[ $2 == cluster ]] && extra=(--directory "redis://127.0.0.1:$redis_port"
       --public-address "127.0.0.1:$port")
-    $bin/carcity-server --bind 127.0.0.1 --port "$port" --io-threads "$IO_THREADS" "${extra[@]}" \
+    "${run[@]}" $bin/carcity-server --bind 127.0.0.1 --port "$port" --io-threads "$IO_THREADS" "${extra[@]}" \
       2>"$work/server-$i.log" &
     server_pids+=($!)
     pids+=($!)
@@ -96,7 +101,7 @@ run_case() {  # $1: one|cluster
   local addresses_each=$(((rooms_each * CLIENTS + CPA - 1) / CPA + 10))
   echo "== $1: $n server(s), $LOADGENS load generators x $rooms_each rooms x $CLIENTS players" \
     "x $RATE Hz for $SECONDS_RUN s, $THREADS threads each, $CPA players per address," \
-    "$IO_THREADS I/O threads per server; load average before: $(load)"
+    "$IO_THREADS I/O threads per server, nice $NICE; load average before: $(load)"
   local cpu_before=()
   for p in "${server_pids[@]}"; do cpu_before+=("$(cpu_s "$p")"); done
   local lg_pids=()
@@ -109,7 +114,7 @@ run_case() {  # $1: one|cluster
     fi
     # `time` gives each load generator's own CPU.
     ( TIMEFORMAT="cpu_user_s=%U cpu_sys_s=%S wall_s=%R"
-      time $bin/carcity-loadgen "${targets[@]}" --rooms "$rooms_each" --clients "$CLIENTS" \
+      time "${run[@]}" $bin/carcity-loadgen "${targets[@]}" --rooms "$rooms_each" --clients "$CLIENTS" \
         --rate "$RATE" --seconds "$SECONDS_RUN" --threads "$THREADS" \
         --clients-per-address "$CPA" --room-prefix "g$g-" \
         --address-offset $((g * addresses_each)) ) >"$work/lg-$g.out" 2>"$work/lg-$g.err" &
