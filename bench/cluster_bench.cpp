@@ -110,7 +110,7 @@ void BM_JoinRoomOnOwnServer(benchmark::State& state) {
 void BM_JoinRoomOnOtherServer(benchmark::State& state) {
   Join(state, "remote");
   Cluster& c = TheCluster();
-  if (c.ok && c.logs[0].Count("sent to") != state.iterations())
+  if (c.ok && c.logs[0].Count("sent to") != static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("the room was not on the other server");
 }
 BENCHMARK(BM_JoinRoomOnOwnServer)->Unit(benchmark::kMillisecond)->Iterations(200);

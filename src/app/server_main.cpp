@@ -93,7 +93,10 @@ int main(int argc, char** argv) {
 
   server.Run(g_stop);
   auto s = server.stats();
+  auto h = server.handshake_stats();
   log.Write("room server stopping: " + std::to_string(s.peers) + " peers, " +
-            std::to_string(s.rooms) + " rooms");
+            std::to_string(s.rooms) + " rooms; handshakes refused " + std::to_string(h.refused) +
+            ", ended early " + std::to_string(h.evicted) + ", timed out " +
+            std::to_string(h.expired));
   return 0;
 }

@@ -138,6 +138,37 @@ void Client::FollowRedirect(Redirect& r) {
     return FailMove("cannot reach " + r.address);
 }
 
+// The connection to the room's server went before the room was joined: true when a new try is
+// due later (that server closed it, and tries are left); false: the move fails.
+bool Client::RetryMoveLater(const TransportDown& down) {
+  if (!down.ended || move_->retries >= kMaxMoveRetries) return false;
+  uint32_t pause = kMoveRetryFirstMs << move_->retries;
+  ++move_->retries;
+  // Spread out a crowd that was turned away together.
+  std::uniform_int_distribution<uint32_t> jitter(pause / 2, pause + pause / 2);
+  move_->retry_at_ms = NowMs() + jitter(move_rng_);
+  if (host_) enet_host_destroy(host_);
+  host_ = nullptr;
+  peer_ = nullptr;
+  return true;
+}
+
+void Client::RetryMove() {
+  move_->retry_at_ms = 0;
+  move_->welcomed = false;
+  queue_.clear();
+  user_id_.clear();
+  const std::string& address = move_->to.address;
+  auto colon = address.rfind(':');
+  auto port = static_cast<uint16_t>(std::strtoul(address.c_str() + colon + 1, nullptr, 10));
+  if (log_) {
+    log_->Write("network: connection to " + address + " closed, trying again (" +
+                std::to_string(move_->retries) + " of " + std::to_string(kMaxMoveRetries) + ")");
+  }
+  if (!OpenTransport(address.substr(0, colon), port, "move"))
+    return FailMove("cannot reach " + address);
+}
+
 // The move failed: the game hears that its join failed, then that the connection is gone.
 void Client::FailMove(const std::string& why) {
   Move m = *move_;
@@ -157,6 +188,11 @@ void Client::FailMove(const std::string& why) {
 }
 
 void Client::Disconnect() {
+  if (move_ && !peer_ && state_ != ClientState::kDisconnected) {
+    move_.reset();  // between two tries of a move: nothing to close
+    queue_.emplace_back(TransportDown{"connection closed"});
+    return;
+  }
   move_.reset();
   if (reconnect_) {  // ended at the next Service(), so no callback comes from inside this call
     reconnect_->cancel = "disconnected";
@@ -249,8 +285,8 @@ void Client::Service() {
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
           bool was_connecting = state_ == ClientState::kConnecting && user_id_.empty();
-          queue_.emplace_back(
-              TransportDown{was_connecting ? "could not reach the server" : "connection closed"});
+          queue_.emplace_back(TransportDown{
+              was_connecting ? "could not reach the server" : "connection closed", true});
           peer_ = nullptr;
           break;
         }
@@ -275,6 +311,7 @@ void Client::Service() {
       queue_.emplace_back(TransportDown{"could not reach the server"});
     }
   }
+  if (move_ && move_->retry_at_ms && NowMs() >= move_->retry_at_ms) RetryMove();
   dispatching_ = true;
   ServiceReconnect();
   while (!paused_ && !queue_.empty()) {
@@ -294,6 +331,7 @@ void Client::Dispatch(Incoming& in) {
     return;
   }
   if (auto* down = std::get_if<TransportDown>(&in)) {
+    if (move_ && RetryMoveLater(*down)) return;
     if (move_) return FailMove(down->reason);
     if (reconnect_) return ReconnectAttemptFailed();
     if (state_ == ClientState::kInRoom && reconnect_policy_.enabled)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -133,6 +134,7 @@ class Client {
  private:
   struct TransportDown {
     std::string reason;
+    bool ended = false;  // the connection was closed (not: no answer in time)
   };
   struct LocalScene {  // this client's own LoadScene
     SceneRef scene;
@@ -140,15 +142,23 @@ class Client {
   using Incoming = std::variant<Message, TransportDown, LocalScene>;
   // A join answered with a Redirect: the client moves to the room's server by itself and repeats
   // the operation there; the game sees only the outcome (one joined-room or failure callback).
+  // A move whose connection the room's server ends (it turns a crowd of newcomers away for a
+  // moment) is tried again after a growing pause, a few times within about three seconds.
   struct Move {
     Redirect to;
     int hops = 0;
     bool welcomed = false;
+    int retries = 0;
+    uint64_t retry_at_ms = 0;  // 0: no retry waiting
   };
   static constexpr int kMaxRedirects = 3;
+  static constexpr int kMaxMoveRetries = 5;
+  static constexpr uint32_t kMoveRetryFirstMs = 100;  // doubled each time, +-50% at random
   bool OpenTransport(const std::string& host, uint16_t port, const char* op);
   void FollowRedirect(Redirect& r);
   void FailMove(const std::string& why);
+  bool RetryMoveLater(const TransportDown& down);
+  void RetryMove();
 
   // Reconnecting (client_reconnect.cpp).
   struct OwnBufferedCall {
@@ -212,6 +222,7 @@ class Client {
   std::map<int32_t, NetworkView> views_;
   int32_t next_view_n_ = 1;
   std::optional<Move> move_;
+  std::minstd_rand move_rng_{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4)};
   uint32_t connect_timeout_ms_;
   uint64_t connect_started_ms_ = 0;
   uint64_t last_resend_cap_ms_ = 0;

@@ -7,7 +7,8 @@ namespace carcity::net {
 
 namespace {
 constexpr std::size_t kFloodAddressesCounted = 100000;
-}
+constexpr std::size_t kKnownAddresses = 100000;
+}  // namespace
 
 HandshakeGate::HandshakeGate(Log& log, std::size_t hosts, HandshakeBudget budget)
     : log_(log), budget_(budget), hosts_(hosts == 0 ? 1 : hosts) {}
@@ -27,6 +28,18 @@ std::size_t HandshakeGate::TotalCount() const {
   return n;
 }
 
+std::size_t HandshakeGate::BudgetOf(uint32_t ip) const {
+  auto it = completed_.find(ip);
+  std::size_t earned = it == completed_.end() ? 0 : it->second;
+  return std::max(budget_.per_address,
+                  std::min(budget_.per_address + earned, budget_.per_known_address));
+}
+
+std::size_t HandshakeGate::AddressBudget(uint32_t ip) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return BudgetOf(ip);
+}
+
 void HandshakeGate::Add(std::size_t host, uint32_t ip) {
   ++hosts_[host].per_address[ip];
   ++hosts_[host].total;
@@ -43,7 +56,7 @@ void HandshakeGate::Remove(std::size_t host, uint32_t ip) {
 HandshakeGate::Verdict HandshakeGate::OnRequest(std::size_t host, uint32_t ip, uint64_t now_ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (host >= hosts_.size()) return Verdict::kRefuse;
-  if (AddressCount(ip) >= budget_.per_address) {
+  if (AddressCount(ip) >= BudgetOf(ip)) {
     ++stats_.refused;
     ++flood_refused_;
     NoteFlood(ip, now_ms);
@@ -68,6 +81,18 @@ void HandshakeGate::AfterEviction(std::size_t host, uint32_t ip, bool evicted, u
     ++flood_refused_;
   }
   NoteFlood(ip, now_ms);
+}
+
+void HandshakeGate::OnCompleted(std::size_t host, uint32_t ip) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (host >= hosts_.size()) return;
+  Remove(host, ip);
+  auto it = completed_.find(ip);
+  if (it == completed_.end()) {
+    if (completed_.size() >= kKnownAddresses) completed_.clear();
+    it = completed_.emplace(ip, 0).first;
+  }
+  if (budget_.per_address + it->second < budget_.per_known_address) ++it->second;
 }
 
 void HandshakeGate::Recount(std::size_t host, std::unordered_map<uint32_t, uint32_t> half_open,

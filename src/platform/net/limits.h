@@ -47,7 +47,13 @@ inline constexpr std::size_t kResendCapMaxCommands = 64;
 // Half-open: asked to connect, not yet acknowledged our answer. A real client needs one round
 // trip (a few more on a lossy link); a flood of requests never completes.
 inline constexpr std::size_t kMaxHalfOpenPerAddress = 8;
+// An address earns one more place for each handshake it completed, up to this many in all (the
+// connections one address may hold); a flood's forged addresses never complete one.
+inline constexpr std::size_t kMaxHalfOpenPerKnownAddress = kEnetMaxPeersPerAddress;
 inline constexpr std::size_t kMaxHalfOpenTotal = 512;  // beyond it the oldest is ended
+// ... unless the oldest is younger than this: a real client answers within a round trip, so a
+// burst of players is refused for a moment (their requests are resent) rather than cut off.
+inline constexpr uint32_t kHalfOpenSpareMs = 100;
 inline constexpr uint32_t kHalfOpenTimeoutMs = 15000;  // like the hello, allows for heavy loss
 inline constexpr uint32_t kHandshakeSweepMs = 50;      // how often the hosts recount them
 inline constexpr uint32_t kFloodQuietMs = 2000;        // a flood is over after this long quiet

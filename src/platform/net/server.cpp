@@ -131,6 +131,7 @@ class Server::Shard {
           enet_peer_timeout(ev.peer, kPeerTimeoutLimit, peer_timeout_ms_, peer_timeout_ms_);
           PeerId id = next_++ * count_ + index_ + 1;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+          gate_.OnCompleted(index_, ev.peer->address.host);
           peers_[id] = ev.peer;
           std::string ip = IpText(ev.peer->address);
           on(NetEvent::kConnect, id, 0, std::span<const uint8_t>{}, ip,
@@ -251,6 +252,9 @@ class Server::Shard {
     if (verdict == HandshakeGate::Verdict::kRefuse) return false;
     // Every half-open place is taken: the oldest of this host's gives way, so that a flood from
     // more addresses than the budget covers churns through its own requests, not real players'.
+    // One younger than a few round trips is spared (the sweep stamps a new one within 50 ms, so
+    // an unstamped one counts as new): in a burst of real players it is about to complete, and
+    // the newcomer is refused instead, to be let in on its resend.
     ENetPeer* oldest = nullptr;
     uint64_t oldest_since = 0;
     for (std::size_t i = 0; i < host_->peerCount; ++i) {
@@ -263,10 +267,11 @@ class Server::Shard {
         oldest_since = since;
       }
     }
+    if (oldest && now - oldest_since < gate_.budget().spare_ms) oldest = nullptr;
     uint32_t evicted_ip = oldest ? oldest->address.host : 0;
     if (oldest) {
       half_open_since_[static_cast<std::size_t>(oldest - host_->peers)] = 0;
-      enet_peer_reset(oldest);
+      enet_peer_disconnect_now(oldest, 0);  // a real client hears of it and may try again
     }
     gate_.AfterEviction(index_, from.host, oldest != nullptr, evicted_ip, now);
     return oldest != nullptr;

@@ -75,6 +75,33 @@ TEST_P(DefencesTest, ConnectionFloodLeavesRoomForPlayers) {
   for (auto* p : players) EXPECT_TRUE(p->client.IsConnectedAndReady());
 }
 
+// Players connecting all in the same moment, three times as many as the half-open budget: the
+// first ones complete within a round trip and free their places, the others are let in on their
+// resends; nobody is cut off.
+TEST_P(DefencesTest, ABurstOfPlayersBeyondTheBudgetAllGetIn) {
+  server_.reset();
+  ServerOptions options;
+  options.handshake.total = 16;
+  StartServer(options);
+  const int kPlayers = 48;
+  std::vector<TestClient*> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(&ConnectFrom("b" + std::to_string(i),
+                                   "127.0.9." + std::to_string(i / 4 + 1)));  // four an address
+  }
+  EXPECT_TRUE(Pump(
+      [&] {
+        for (auto* p : players)
+          if (!p->client.IsConnectedAndReady()) return false;
+        return true;
+      },
+      5000));
+  auto stats = server_->handshake_stats();
+  EXPECT_GT(stats.refused, 0u);  // the burst went beyond the budget
+  EXPECT_EQ(stats.evicted, 0u);
+  for (auto* p : players) EXPECT_FALSE(p->rec.Has("disconnected")) << p->client.nickname();
+}
+
 TEST_P(DefencesTest, OneAddressCannotHoldEveryRoom) {
   std::vector<TestClient*> hoarders;
   for (std::size_t i = 0; i <= kMaxRoomsPerAddress; ++i) {

@@ -1,4 +1,5 @@
-// The half-open budget on its own: per address, in all, and the flood's two log lines.
+// The half-open budget on its own: per address, in all, what completed handshakes earn, and
+// the flood's two log lines.
 #include "platform/net/handshake_gate.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,46 @@ TEST(HandshakeGate, BudgetPerAddressAndInAll) {
   auto s = gate.stats();
   EXPECT_EQ(s.refused, 2u);
   EXPECT_EQ(s.evicted, 1u);
+}
+
+// A completed handshake frees its place at once (no waiting for the host's recount), and each
+// one earns its address a place more, up to the known-address budget; an address that never
+// completes one keeps the plain budget.
+TEST(HandshakeGate, CompletedHandshakesFreeTheirPlaceAndEarnTheAddressMore) {
+  Log log;
+  HandshakeBudget b;
+  b.per_address = 2;
+  b.per_known_address = 4;
+  b.total = 5;
+  HandshakeGate gate(log, 2, b);
+  EXPECT_EQ(gate.OnRequest(0, 1, 10), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(1, 1, 10), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(0, 1, 10), V::kRefuse);
+  gate.OnCompleted(0, 1);  // one place free, and one earned
+  EXPECT_EQ(gate.AddressBudget(1), 3u);
+  EXPECT_EQ(gate.OnRequest(0, 1, 11), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(0, 1, 11), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(0, 1, 11), V::kRefuse);  // three half-open: its budget now
+  for (int i = 0; i < 3; ++i) gate.OnCompleted(i % 2, 1);
+  EXPECT_EQ(gate.AddressBudget(1), 4u);  // never beyond the known-address budget
+  EXPECT_EQ(gate.AddressBudget(2), 2u);
+
+  // Address 1 still has none half-open after its four completions; fill the total from others.
+  EXPECT_EQ(gate.OnRequest(0, 2, 12), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(0, 2, 12), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(1, 3, 12), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(1, 3, 12), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(1, 4, 12), V::kAdmit);
+  EXPECT_EQ(gate.OnRequest(1, 5, 12), V::kAdmitIfEvicted);
+  gate.AfterEviction(1, 5, false, 0, 12);  // none old enough to end: refused
+  gate.OnCompleted(1, 3);
+  EXPECT_EQ(gate.OnRequest(1, 5, 13), V::kAdmit);
+  // A completion the host's recount has already taken away frees nothing twice.
+  gate.Recount(0, {{2, 2}}, 0, 14);
+  gate.Recount(1, {{3, 1}, {4, 1}, {5, 1}}, 0, 14);
+  gate.OnCompleted(1, 6);
+  EXPECT_EQ(gate.OnRequest(0, 7, 15), V::kAdmitIfEvicted);
+  EXPECT_EQ(gate.stats().refused, 3u);
 }
 
 TEST(HandshakeGate, AFloodIsLoggedOnceWhenItStartsAndOnceWhenItIsOver) {
