@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/character_demo_scene.h"
+#include "content/city_preview.h"
 #include "content/garage_scene.h"
 #include "content/menu_scene.h"
 #include "content/track_scene.h"
@@ -14,6 +15,7 @@ void RegisterScenes(World& world) {
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
   world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
   RegisterTrackScenes(world);
+  world.RegisterScene(kCityPreviewBuildIndex, kCityPreviewSceneName, BuildCityPreviewScene);
 }
 
 }  // namespace carcity
