@@ -151,6 +151,31 @@ void Skyline(CityParts& p) {
   for (float z = kMapZ0 + 6; z < kMapZ1 - 6; z += 24) tower(kMapX0 - 14, z, 18);
 }
 
+// The city's air: daylight ambient and a light haze towards the sky's colour while the city is
+// loaded. Set as the city is built (a scene may change it after); the look of the scene before
+// comes back when the city goes.
+class CityLook : public Component {
+  CARCITY_COMPONENT_NO_METHODS(CityLook)
+ public:
+  RenderSettings before;
+  bool restore = false;
+  void OnDestroy() override {
+    if (auto* rs = world().service<RenderSystem>(); rs && restore) rs->settings = before;
+  }
+};
+
+void ApplyCityLook(World& world, CityLook* look) {
+  auto* rs = world.service<RenderSystem>();
+  if (!rs) return;
+  look->before = rs->settings;
+  look->restore = true;
+  rs->settings.studioLight = 0;
+  rs->settings.ambient = {0.5f, 0.55f, 0.62f, 1};
+  rs->settings.fog.enabled = true;
+  rs->settings.fog.color = kSky;
+  rs->settings.fog.density = 0.0025f;
+}
+
 std::shared_ptr<Material> SurfaceMaterial(Surface s) {
   auto m = std::make_shared<Material>("Standard");
   m->SetColor("_Color", Color::white());
@@ -250,15 +275,8 @@ CityPlaces BuildCityGeometry(World& world) {
       }
     }
 
-  if (auto* rs = world.service<RenderSystem>()) {
-    rs->settings.studioLight = 0;
-    rs->settings.ambient = {0.5f, 0.55f, 0.62f, 1};
-    rs->settings.fog.enabled = true;
-    rs->settings.fog.color = kSky;
-    rs->settings.fog.density = 0.0025f;
-  }
-
   GameObject* root = world.CreateGameObject("City");
+  ApplyCityLook(world, root->AddComponent<CityLook>());
   Transform* rt = root->transform();
   GameObject* sun = world.CreateGameObject("Sun", rt);
   auto* light = sun->AddComponent<Light>();
