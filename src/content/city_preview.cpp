@@ -12,6 +12,9 @@
 namespace carcity {
 
 CARCITY_METHODS(CityPreviewCamera, .Add("View", &CityPreviewCamera::View))
+CARCITY_FIELDS(CityPreviewCamera, .Add("speed", &CityPreviewCamera::speed)
+                                      .Add("yaw", &CityPreviewCamera::yaw)
+                                      .Add("pitch", &CityPreviewCamera::pitch))
 
 namespace {
 

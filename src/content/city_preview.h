@@ -13,6 +13,8 @@ inline constexpr int kCityPreviewBuildIndex = 90;
 // The free camera. `View("street")` and the like jump to a named viewpoint.
 class CityPreviewCamera : public Component {
   CARCITY_COMPONENT(CityPreviewCamera)
+  CARCITY_FIELD_TABLE(CityPreviewCamera)
+
  public:
   float speed = 12;     // metres a second
   float turnRate = 70;  // degrees a second
