@@ -237,8 +237,8 @@ CityPlaces Places() {
                                {kTrampolineRadius * 1.6f, 1.2f, kTrampolineRadius * 1.6f}));
   // The water off the quay, and everything below the map.
   float wz0 = kMapZ0 - 200, wz1 = kMapZ1 + 200;
-  c.deadZones.push_back(Box({kMapX1 + 1 + kWaterWidth / 2, kWaterY - 2, (wz0 + wz1) / 2},
-                            {kWaterWidth - 2, 4.6f, wz1 - wz0}));
+  c.deadZones.push_back(Box({kMapX1 + kWaterWidth / 2, kWaterY - 2, (wz0 + wz1) / 2},
+                            {kWaterWidth, 4.6f, wz1 - wz0}));
   c.deadZones.push_back(Box({(kMapX0 + kMapX1) / 2, -30, (kMapZ0 + kMapZ1) / 2}, {2000, 20, 2000}));
   return c;
 }

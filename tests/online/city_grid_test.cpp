@@ -131,6 +131,13 @@ TEST_F(CityGrid, ZonesStandClearOfTheLotAndOfEachOther) {
   }
   EXPECT_TRUE(below);
   EXPECT_TRUE(water);
+  // Whoever goes over the quay's railing lands in the water's zone, right by the wall too.
+  float quay = city::kStreetX.back() + city::kRoadWidth / 2 + city::kEdge;
+  for (float x : {quay + 0.3f, quay + 20.f}) {
+    bool dead = false;
+    for (const Bounds& d : places.deadZones) dead |= Inside(d, {x, city::kWaterY - 0.5f, 0});
+    EXPECT_TRUE(dead) << x;
+  }
 }
 
 TEST_F(CityGrid, TheOuterStreetsFormALoopOfClearRoad) {
