@@ -27,6 +27,8 @@ enum Surface : int {
   kMetal,
   kGlow,  // lamp heads and lit signs
   kWater,
+  kSignalRed,  // traffic lights showing red and green
+  kSignalGreen,
   kSurfaceCount
 };
 
@@ -87,6 +89,9 @@ void BuildParkBlock(CityParts& p, float x0, float z0, float x1, float z1, unsign
 void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1);
 // A raised pavement slab with its kerbs over the rectangle, and its collider.
 void AddSlab(CityParts& p, const std::string& name, float x0, float z0, float x1, float z1);
+// A traffic light on a corner, its lamps facing `facing` (the way the traffic it holds comes
+// from), showing green or red.
+void AddTrafficLight(CityParts& p, Vector3 at, Vector3 facing, bool green);
 // Lamps along the pavement ring of a block, every kLampSpacing metres, on the sides in `sides`
 // (kSouth | kNorth | kWest | kEast).
 enum Side : int { kSouth = 1, kNorth = 2, kWest = 4, kEast = 8, kAllSides = 15 };
