@@ -123,6 +123,9 @@ void CarShop(CityParts& p) {
 void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1) {
   // The lot itself is the street's asphalt, open to the west and to the streets at its ends; the
   // rest of the block stands on a slab whose west edge is the walk.
+  // The lot's asphalt is newer and lighter than the street's.
+  AddGroundRect(p.meshes[kAsphalt], x0, z0, kWalkX0, z1, kRoadY + 0.006f, 4,
+                {1.15f, 1.13f, 1.1f, 1});
   LotMarkings(p);
   AddSlab(p, "LotBlock", kWalkX0, z0, x1, z1);
   AddBlockLamps(p, kWalkX0, z0, x1, z1, kSouth | kNorth | kEast);
@@ -147,7 +150,6 @@ void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1) {
                   {0.82f, 0.62f, 0.5f, 1}, {0.1f, 0.45f, 0.3f, 1});
   for (Vector3 t : {Vector3{40, 0, 0}, Vector3{52, 0, 0}, Vector3{58, 0, -4}, Vector3{24, 0, 30}})
     AddTree(p, t + Vector3{0, kPavementY, 0}, 7.5f, {0.3f, 0.52f, 0.22f, 1});
-  (void)x0;
 }
 
 }  // namespace carcity::city
