@@ -203,6 +203,25 @@ TEST(CityGridCars, EveryCarDroppedAtItsSlotSettlesWithinASecond) {
   }
 }
 
+TEST_F(CityGrid, PostsAndTreesStandOutsideTheBuildings) {
+  const std::vector<std::string> small = {"TreeTrunk", "LampPost", "TrafficLight", "FlagPole"};
+  const std::vector<std::string> solid = {"Building",  "House",    "Fountain",
+                                          "BoothWall", "EdgeWall", "Trampoline"};
+  int checked = 0;
+  for (BoxCollider* b : w.FindObjectsOfType<BoxCollider>()) {
+    const std::string& name = b->gameObject()->name;
+    if (std::find(small.begin(), small.end(), name) == small.end()) continue;
+    ++checked;
+    Vector3 at = b->transform()->position();
+    for (Collider* c : Physics::OverlapBox(w, at, b->size * 0.45f)) {
+      const std::string& other = c->gameObject()->name;
+      EXPECT_EQ(std::find(solid.begin(), solid.end(), other), solid.end())
+          << name << " at " << at.x << "," << at.z << " stands in a " << other;
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
 TEST_F(CityGrid, TheCityIsDrawnInAFewItemsWithItsGroundFacingUp) {
   // Static geometry is merged by surface kind; street lights are lights, not drawn objects.
   int renderers = 0, lights = 0;
