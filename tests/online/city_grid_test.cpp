@@ -123,6 +123,12 @@ TEST_F(CityGrid, ZonesStandClearOfTheLotAndOfEachOther) {
   ASSERT_TRUE(Physics::Raycast(w, places.lookShopStand + Vector3{0, 1, 0}, {0, -1, 0}, floor, 3));
   EXPECT_NEAR(floor.point.y, places.lookShopStand.y, 0.05f);
   EXPECT_TRUE(Inside(places.lookShopZone, places.lookShopStand + Vector3{0, 0.1f, 0}));
+  // The model faces out of the booth's open front; its back is to the booth's wall.
+  Vector3 chest = places.lookShopStand + Vector3{0, 1.2f, 0};
+  EXPECT_FALSE(Physics::Raycast(w, chest, places.lookShopFacing, 8));
+  RaycastHit back;
+  ASSERT_TRUE(Physics::Raycast(w, chest, places.lookShopFacing * -1.f, back, 8));
+  EXPECT_EQ(back.collider->gameObject()->name, "BoothWall");
   // The dead zones: the water off the quay, and everything below the ground.
   bool below = false, water = false;
   for (const Bounds& d : places.deadZones) {
