@@ -229,6 +229,27 @@ std::shared_ptr<Material> SurfaceMaterial(Surface s) {
   }
   m->SetFloat("_Glossiness", gloss);
   m->SetFloat("_Metallic", metal);
+  // Buildings first, the ground they stand on last: the ground hidden behind them is then never
+  // shaded (the software renderer pays for every shaded pixel).
+  switch (s) {
+    case kOfficeFacade:
+    case kShopFront:
+    case kWindows:
+    case kPlain:
+      m->renderQueue = Material::kQueueGeometry - 10;
+      break;
+    case kAsphalt:
+    case kPavement:
+    case kGrass:
+    case kWater:
+      m->renderQueue = Material::kQueueGeometry + 10;
+      break;
+    case kMarking:
+      m->renderQueue = Material::kQueueGeometry + 11;
+      break;
+    default:
+      break;
+  }
   if (auto t = SurfaceTexture(s)) m->SetMainTexture(t);
   return m;
 }
