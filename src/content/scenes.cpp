@@ -2,6 +2,7 @@
 
 #include "content/character_demo_scene.h"
 #include "content/garage_scene.h"
+#include "content/look_shop_scene.h"
 #include "content/menu_scene.h"
 #include "content/track_scene.h"
 
@@ -14,6 +15,8 @@ void RegisterScenes(World& world) {
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
   world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
   RegisterTrackScenes(world);
+  world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);
+  world.RegisterScene(kWorkBuildIndex, kWorkSceneName, BuildWorkScene);
 }
 
 }  // namespace carcity
