@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/character_demo_scene.h"
+#include "content/city_scene.h"
 #include "content/garage_scene.h"
 #include "content/look_shop_scene.h"
 #include "content/menu_scene.h"
@@ -14,6 +15,7 @@ void RegisterScenes(World& world) {
   world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
   world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
+  world.RegisterScene(kCityBuildIndex, kCitySceneName, BuildCityScene);
   RegisterTrackScenes(world);
   world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);
   world.RegisterScene(kWorkBuildIndex, kWorkSceneName, BuildWorkScene);

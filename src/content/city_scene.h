@@ -1,0 +1,21 @@
+#pragma once
+// The online city (build index 2): the city's streets and buildings, the networked templates and
+// the spawner, the zones (work, look shop, car shop, ragdoll, dead) and the lights. Loaded by the
+// room's master client for everybody in the room.
+#include "platform/core/world.h"
+
+namespace carcity {
+
+inline constexpr int kCityBuildIndex = 2;
+inline constexpr const char* kCitySceneName = "City";
+
+void BuildCityScene(World& world, Scene& scene);
+
+// Leaves the room when the city goes (the exit button loads the menu, build index 1).
+class CityRoomLink : public Component {
+  CARCITY_COMPONENT_NO_METHODS(CityRoomLink)
+ public:
+  void OnDestroy() override;
+};
+
+}  // namespace carcity
