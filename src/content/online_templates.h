@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/prefab.h"
+#include "platform/math/vector.h"
 
 namespace carcity {
 
@@ -25,8 +26,9 @@ struct OnlineTemplates {
   std::vector<std::shared_ptr<const Prefab>> cars;  // by city car number; names "CityCar<i>"
 };
 
-// Adds the templates to the World's resources (once; later calls return the same set).
-const OnlineTemplates& RegisterOnlineTemplates(World& world);
+// Adds the templates to the World's resources (once; later calls return the same set). The
+// character spawns at spawnPoints[its place in the room].
+const OnlineTemplates& RegisterOnlineTemplates(World& world, const std::vector<Vector3>& spawnPoints);
 
 // The local player's own kit around its character: the camera rig, the on-foot HUD (with the
 // exit button and the death panel) and the enter/exit panels.

@@ -17,6 +17,10 @@ CARCITY_FIELDS(Plx_EnterExitPlayer,
                .Add("canControl", &Plx_EnterExitPlayer::canControl)
                    .Add("showGui", &Plx_EnterExitPlayer::showGui)
                    .Add("isTPSController", &Plx_EnterExitPlayer::isTPSController)
+                   .Add("position",
+                        [](const Plx_EnterExitPlayer& p) { return p.transform()->position(); })
+                   .Add("forward",
+                        [](const Plx_EnterExitPlayer& p) { return p.transform()->forward(); })
                    .Add("inVehicle",
                         [](const Plx_EnterExitPlayer& p) {
                           return std::string(p.inVehicle ? p.inVehicle->gameObject()->name : "");

@@ -396,7 +396,8 @@ class Session {
     net::RoomOptions options;
     options.max_players = 10;
     if (!client.JoinOrCreateRoom(room, options)) throw ScriptError{"cannot join room " + room};
-    if (!RealTime(15, [&] { return client.InRoom() || !client.IsConnectedAndReady(); }) ||
+    // Until in the room, or the server said no (the client is back on the master or in the lobby).
+    if (!RealTime(15, [&] { return client.state() != net::ClientState::kJoiningRoom; }) ||
         !client.InRoom())
       throw ScriptError{"could not join room " + room};
     if (client.IsMasterClient() && client.room().scene.empty()) net.LoadLevel("City");
