@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
                  "connections allowed from one address")
       ->check(carcity::WholeNumber(1, static_cast<long long>(carcity::net::kServerMaxPeers)))
       ->capture_default_str();
+  unsigned long rejoin_seconds = carcity::net::kSeatKeepMs / 1000;
+  app.add_option("--rejoin-seconds", rejoin_seconds,
+                 "how long a player whose connection dropped keeps its seat, 0 = not at all")
+      ->check(carcity::WholeNumber(0, 3600))
+      ->capture_default_str();
   CLI::Option* rateLimit =
       app.add_option("--rate-limit", rate, "messages a second one peer may send")
           ->check(carcity::WholeNumber(1, 1000000))
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
           ->capture_default_str();
   if (int status = carcity::ParseCommandLine(app, argc, argv, std::cout, std::cerr); status >= 0)
     return status;
+  options.limits.seat_keep_ms = static_cast<uint32_t>(rejoin_seconds * 1000);
   if (ttl->count() > 0) options.directory.heartbeat_ms = options.directory.ttl_ms / 3;
   if (rateLimit->count() > 0) {
     options.limits.messages_per_second = static_cast<uint32_t>(rate);

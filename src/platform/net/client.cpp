@@ -25,7 +25,8 @@ bool TextOk(const std::string& s, std::size_t max, bool allow_empty) {
 
 }  // namespace
 
-Client::Client(Log* log) : log_(log), connect_timeout_ms_(kConnectTimeoutMs) {}
+Client::Client(Log* log)
+    : log_(log), connect_timeout_ms_(kConnectTimeoutMs), peer_timeout_ms_(kPeerTimeoutMinimumMs) {}
 
 Client::~Client() {
   if (peer_) {
@@ -42,14 +43,6 @@ void Client::AddListener(ClientListener* listener) {
 
 void Client::RemoveListener(ClientListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
-template <typename F>
-void Client::Notify(F&& f) {
-  auto snapshot = listeners_;
-  for (ClientListener* l : snapshot) {
-    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) f(*l);
-  }
 }
 
 void Client::Deny(std::string_view op, const std::string& why) {
@@ -79,6 +72,10 @@ bool Client::Connect(const std::string& host, uint16_t port) {
     }
   }
   move_.reset();
+  reconnect_.reset();
+  seat_token_.clear();
+  host_name_ = host;
+  host_port_ = port;
   if (!OpenTransport(host, port, "connect")) return false;
   state_ = ClientState::kConnecting;
   return true;
@@ -113,7 +110,7 @@ bool Client::OpenTransport(const std::string& host, uint16_t port, const char* o
     Deny(op, "no peer");
     return false;
   }
-  enet_peer_timeout(peer_, kPeerTimeoutLimit, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+  enet_peer_timeout(peer_, kPeerTimeoutLimit, peer_timeout_ms_, peer_timeout_ms_);
   connect_started_ms_ = NowMs();
   return true;
 }
@@ -159,13 +156,23 @@ void Client::FailMove(const std::string& why) {
 
 void Client::Disconnect() {
   move_.reset();
+  if (reconnect_) {  // ended at the next Service(), so no callback comes from inside this call
+    reconnect_->cancel = "disconnected";
+    return;
+  }
   if (!peer_ || state_ == ClientState::kDisconnected) return;
-  enet_peer_disconnect(peer_, 0);
+  // Quitting on purpose gives the seat up; only a dropped connection keeps it.
+  if (state_ == ClientState::kInRoom && SendMessage(net::LeaveRoom{})) {
+    enet_peer_disconnect_later(peer_, 0);  // after the leave has gone out
+  } else {
+    enet_peer_disconnect(peer_, 0);
+  }
   state_ = ClientState::kDisconnecting;
 }
 
 bool Client::IsConnected() const {
-  return state_ != ClientState::kDisconnected && state_ != ClientState::kConnecting;
+  return state_ != ClientState::kDisconnected && state_ != ClientState::kConnecting &&
+         state_ != ClientState::kReconnecting;
 }
 
 bool Client::IsConnectedAndReady() const {
@@ -209,6 +216,8 @@ void Client::ResetSession() {
   room_list_.clear();
   user_id_.clear();
   queue_.clear();
+  own_buffered_.clear();
+  reconnect_.reset();
   state_ = ClientState::kDisconnected;
 }
 
@@ -257,6 +266,7 @@ void Client::Service() {
       peer_ = nullptr;
       queue_.emplace_back(TransportDown{"could not reach the server"});
     }
+    ServiceReconnect();
     // The same limit for reaching a room's server while moving there.
     if (peer_ && move_ && !move_->welcomed && NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
@@ -283,6 +293,9 @@ void Client::Dispatch(Incoming& in) {
   }
   if (auto* down = std::get_if<TransportDown>(&in)) {
     if (move_) return FailMove(down->reason);
+    if (reconnect_) return ReconnectAttemptFailed();
+    if (state_ == ClientState::kInRoom && reconnect_policy_.enabled)
+      return BeginReconnect(down->reason);
     ResetSession();
     std::string reason = down->reason;
     Notify([&](ClientListener& l) { l.OnDisconnected(reason); });
@@ -301,6 +314,7 @@ void Client::Apply(Message& msg) {
       [&](auto& m) {
         using T = std::decay_t<decltype(m)>;
         if constexpr (std::is_same_v<T, Welcome>) {
+          if (ReconnectWelcome(m)) return;
           user_id_ = m.user_id;
           if (move_ && !move_->welcomed) {
             move_->welcomed = true;  // on the room's server: ask again, quietly
@@ -335,7 +349,25 @@ void Client::Apply(Message& msg) {
         } else if constexpr (std::is_same_v<T, Redirect>) {
           if (state_ != ClientState::kJoiningRoom) return;
           FollowRedirect(m);
+        } else if constexpr (std::is_same_v<T, SeatToken>) {
+          if (reconnect_ && !reconnect_->rejoining) {
+            reconnect_->new_token = m.token;
+          } else {
+            seat_token_ = m.token;
+          }
+        } else if constexpr (std::is_same_v<T, PlayerAway>) {
+          if (!in_room) return;
+          for (auto& p : room_.players) {
+            if (p.actor != m.actor || p.is_local || p.away == m.away) continue;
+            p.away = m.away;
+            Player copy = p;
+            Notify([&](ClientListener& l) { l.OnPlayerAwayChanged(copy); });
+          }
+        } else if constexpr (std::is_same_v<T, Resumed>) {
+          if (reconnect_ && reconnect_->resuming && in_room) ResumeDone();
         } else if constexpr (std::is_same_v<T, JoinedRoom>) {
+          if (reconnect_ && reconnect_->resuming) return ResumeJoined(m);
+          if (reconnect_ && reconnect_->rejoining) return RejoinJoined(m);
           if (state_ != ClientState::kJoiningRoom) return;
           move_.reset();
           state_ = ClientState::kInRoom;
@@ -349,6 +381,7 @@ void Client::Apply(Message& msg) {
                 {p.actor, std::move(p.user_id), std::move(p.nickname), p.actor == m.local_actor});
           }
           views_.clear();
+          own_buffered_.clear();
           room_list_.clear();
           next_view_n_ = 1;
           if (m.created) Notify([](ClientListener& l) { l.OnCreatedRoom(); });
@@ -362,6 +395,9 @@ void Client::Apply(Message& msg) {
             if (log_) log_->Write("network: joining the lobby failed: " + m.message);
             return;
           }
+          if (reconnect_ && reconnect_->resuming) return ReconnectSeatGone();
+          if (reconnect_ && reconnect_->rejoining)
+            return EndReconnect("could not join the room again: " + m.message);
           if (state_ == ClientState::kJoiningRoom) state_ = before_join_;
           move_.reset();
           if (m.op == Operation::kCreateRoom) {
@@ -375,6 +411,7 @@ void Client::Apply(Message& msg) {
           if (state_ != ClientState::kLeavingRoom) return;
           room_ = CurrentRoom{};
           views_.clear();
+          own_buffered_.clear();
           state_ = ClientState::kOnMaster;
           Notify([](ClientListener& l) { l.OnLeftRoom(); });
           if (state_ == ClientState::kOnMaster)
@@ -423,6 +460,7 @@ void Client::Apply(Message& msg) {
           v.group = m.view.group;
           v.data = std::move(m.view.data);
           v.is_mine = local_player() && v.owner == local_player()->actor;
+          if (reconnect_ && reconnect_->resuming) return ResumeView(v);
           auto [it, fresh] = views_.insert_or_assign(v.view_id, std::move(v));
           const NetworkView& view = it->second;
           Notify([&](ClientListener& l) { l.OnInstantiate(view); });
@@ -433,6 +471,7 @@ void Client::Apply(Message& msg) {
           NetworkView view = it->second;
           Notify([&](ClientListener& l) { l.OnDestroyView(view); });
           views_.erase(m.view_id);
+          std::erase_if(own_buffered_, [&](auto& c) { return c.view_id == m.view_id; });
         } else if constexpr (std::is_same_v<T, RpcEvent>) {
           if (!in_room) return;
           auto it = views_.find(m.view_id);
@@ -547,6 +586,10 @@ bool Client::JoinRandomRoom() {
 }
 
 bool Client::LeaveRoom() {
+  if (reconnect_) {
+    reconnect_->cancel = "left the room";
+    return true;
+  }
   if (state_ != ClientState::kInRoom) return false;
   state_ = ClientState::kLeavingRoom;
   return SendMessage(net::LeaveRoom{});
@@ -654,6 +697,7 @@ bool Client::Destroy(int32_t view_id) {
     return false;
   }
   views_.erase(it);
+  std::erase_if(own_buffered_, [&](auto& c) { return c.view_id == view_id; });
   return SendMessage(net::Destroy{view_id});
 }
 
@@ -677,7 +721,9 @@ bool Client::Rpc(int32_t view_id, const std::string& method, RpcTarget target, c
     Deny("remote call " + method, why);
     return false;
   }
-  return SendMessage(net::Rpc{target, view_id, method, args});
+  if (!SendMessage(net::Rpc{target, view_id, method, args})) return false;
+  if (IsBuffered(target)) RecordBufferedCall(view_id, target, method, args);
+  return true;
 }
 
 bool Client::RequestOwnership(int32_t view_id) {

@@ -3,6 +3,7 @@
 // Service() once between frames on its main thread; Service() pumps ENet and delivers every
 // callback and remote call to the listeners in the order the server sent them. Nothing is ever
 // delivered from another thread or from inside another operation.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -45,6 +46,24 @@ class Client {
   void Disconnect();
   // How long Connect() waits for the server before reporting OnDisconnected.
   void SetConnectTimeout(uint32_t ms) { connect_timeout_ms_ = ms; }
+  // A connection that acknowledges nothing for this long has dropped.
+  void SetPeerTimeout(uint32_t ms) { peer_timeout_ms_ = ms; }
+
+  // ---- Reconnecting (client_reconnect.cpp) ----
+  // When the connection drops in a room the client reconnects by itself (on by default): it
+  // retries after first_delay_ms, doubling up to max_delay_ms, and gives up after give_up_ms
+  // (then OnLeftRoom and OnDisconnected).
+  struct ReconnectPolicy {
+    bool enabled = true;
+    uint32_t first_delay_ms = 250;
+    uint32_t max_delay_ms = 4000;
+    uint32_t give_up_ms = 90000;
+  };
+  void SetReconnectPolicy(ReconnectPolicy policy) { reconnect_policy_ = policy; }
+  bool reconnecting() const { return state_ == ClientState::kReconnecting; }
+  // Ends the connection at once without leaving the room, as a lost link would (the server
+  // keeps the seat); for tests and tools.
+  void DropConnection();
 
   // Pumps the network and delivers what arrived. Call once per frame, between frames.
   void Service();
@@ -126,6 +145,38 @@ class Client {
   void FollowRedirect(Redirect& r);
   void FailMove(const std::string& why);
 
+  // Reconnecting (client_reconnect.cpp).
+  struct OwnBufferedCall {
+    int32_t view_id;
+    RpcTarget target;
+    std::string method;
+    Values args;
+  };
+  struct Reconnect {
+    uint64_t started_ms = 0;
+    uint64_t next_try_ms = 0;
+    uint32_t delay_ms = 0;
+    bool connecting = false;             // a transport is being opened
+    bool resuming = false;               // ResumeRoom sent, or its views arriving
+    bool rejoining = false;              // JoinOrCreateRoom sent after the seat was gone
+    std::string new_user_id, new_token;  // of this connection, used if the seat is gone
+    std::vector<int32_t> seen_views;     // listed by the server while resuming
+    bool welcomed = false;
+    std::string cancel;  // the game left the room or disconnected meanwhile
+  };
+  void BeginReconnect(const std::string& reason);
+  void ServiceReconnect();
+  void ReconnectAttemptFailed();
+  void EndReconnect(const std::string& why);
+  bool ReconnectWelcome(const Welcome& m);
+  void ReconnectSeatGone();
+  void ResumeJoined(JoinedRoom& m);
+  void ResumeView(NetworkView& v);
+  void ResumeDone();
+  void RejoinJoined(JoinedRoom& m);
+  void RecordBufferedCall(int32_t view_id, RpcTarget target, const std::string& method,
+                          const Values& args);
+
   bool SendMessage(const Message& m, bool unreliable = false);
   void Dispatch(Incoming& in);
   void Apply(Message& m);
@@ -159,6 +210,22 @@ class Client {
   uint32_t connect_timeout_ms_;
   uint64_t connect_started_ms_ = 0;
   uint64_t last_resend_cap_ms_ = 0;
+  uint32_t peer_timeout_ms_;
+  std::string host_name_;
+  uint16_t host_port_ = 0;
+  std::string seat_token_;  // from the welcome; proves our seat on a resume; never logged
+  ReconnectPolicy reconnect_policy_;
+  std::optional<Reconnect> reconnect_;
+  std::vector<OwnBufferedCall> own_buffered_;  // this client's buffered calls, in order
+  bool own_buffered_full_logged_ = false;
 };
+
+template <typename F>
+void Client::Notify(F&& f) {
+  auto snapshot = listeners_;
+  for (ClientListener* l : snapshot) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) f(*l);
+  }
+}
 
 }  // namespace carcity::net

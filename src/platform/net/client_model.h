@@ -19,6 +19,9 @@ enum class ClientState {
   kInRoom,
   kLeavingRoom,
   kDisconnecting,
+  // The connection dropped while in a room: the room, its players and views are kept while the
+  // client connects again and takes its seat back (or joins the room afresh).
+  kReconnecting,
 };
 
 struct Player {
@@ -26,6 +29,7 @@ struct Player {
   std::string user_id;
   std::string nickname;
   bool is_local = false;
+  bool away = false;  // its connection dropped; its seat and objects wait for it
 };
 
 struct CurrentRoom {
@@ -86,6 +90,16 @@ class ClientListener {
   virtual void OnOwnershipTransferFailed(const NetworkView& view, const Player& sender) {}
   virtual void OnPose(const NetworkView& view, const Player& sender,
                       const std::vector<uint8_t>& payload) {}
+  // The connection dropped in a room: the client is reconnecting by itself (the game shows
+  // "reconnecting"); the room and its objects stay as they are meanwhile.
+  virtual void OnReconnecting(std::string_view reason) {}
+  // Back in the room. resumed: the seat was kept (same actor, same views); otherwise the room was
+  // joined afresh (a restarted server) and this client's own views have new ids.
+  virtual void OnReconnected(bool resumed) {}
+  // Another player's connection dropped (away) or it came back.
+  virtual void OnPlayerAwayChanged(const Player& player) {}
+  // One of this client's views was made again under a new id after joining a room afresh.
+  virtual void OnViewRenumbered(int32_t old_view_id, const NetworkView& view) {}
 };
 
 }  // namespace carcity::net

@@ -7,13 +7,16 @@
 namespace carcity::net {
 
 // ---- Wire protocol ----
-inline constexpr uint8_t kProtocolVersion = 2;  // first byte of every packet
+inline constexpr uint8_t kProtocolVersion = 3;  // first byte of every packet
 // The oldest version the server still serves. A client's version is the first byte of its
 // hello; the server answers each client in its own version and never sends it a message that
-// version lacks (version 1 has no Redirect).
+// version lacks (version 1 has no Redirect, versions 1 and 2 no kept seats).
 inline constexpr uint8_t kOldestProtocolVersion = 1;
 inline constexpr std::size_t kMaxAddressBytes = 128;  // "host:port" in a Redirect
 inline constexpr uint16_t kDefaultPort = 5055;
+inline constexpr std::size_t kSeatTokenBytes = 32;  // hex digits of a resume token
+// A player whose connection drops keeps its seat this long (carcity-server --rejoin-seconds).
+inline constexpr uint32_t kSeatKeepMs = 60000;
 
 // ENet channels: room traffic and remote calls are reliable and ordered; poses are unreliable
 // and sequenced (a late pose is dropped rather than delivered after a newer one).

@@ -40,7 +40,11 @@ constexpr MsgType kTypes[] = {MsgType::kHello,
                               MsgType::kLeftRoom,
                               MsgType::kPlayerUpdated,
                               MsgType::kError,
-                              MsgType::kRedirect};
+                              MsgType::kRedirect,
+                              MsgType::kResumeRoom,
+                              MsgType::kSeatToken,
+                              MsgType::kPlayerAway,
+                              MsgType::kResumed};
 static_assert(std::size(kTypes) == std::variant_size_v<Message>);
 
 void WriteVec3(ByteWriter& w, const Vec3& v) {
@@ -269,6 +273,17 @@ struct Encoder {
     w.U16(static_cast<uint16_t>(m.code));
     w.Str(m.message);
   }
+  void operator()(const ResumeRoom& m) {
+    w.Str(m.room);
+    w.Str(m.user_id);
+    w.Str(m.token);
+  }
+  void operator()(const SeatToken& m) { w.Str(m.token); }
+  void operator()(const PlayerAway& m) {
+    w.I32(m.actor);
+    w.Bool(m.away);
+  }
+  void operator()(const Resumed&) {}
 };
 
 Message DecodeBody(MsgType type, ByteReader& r) {
@@ -460,6 +475,27 @@ Message DecodeBody(MsgType type, ByteReader& r) {
       m.message = r.Str(kMaxStringValueBytes);
       return m;
     }
+    case MsgType::kResumeRoom: {
+      ResumeRoom m;
+      m.room = ReadRoomName(r);
+      m.user_id = r.Str(kMaxUserIdBytes);
+      m.token = r.Str(kSeatTokenBytes);
+      if (m.user_id.empty() || m.token.empty()) r.Fail();
+      return m;
+    }
+    case MsgType::kSeatToken: {
+      SeatToken m{r.Str(kSeatTokenBytes)};
+      if (m.token.empty()) r.Fail();
+      return m;
+    }
+    case MsgType::kPlayerAway: {
+      PlayerAway m;
+      m.actor = r.I32();
+      m.away = r.Bool();
+      return m;
+    }
+    case MsgType::kResumed:
+      return Resumed{};
   }
   r.Fail();
   return LeftRoom{};
@@ -477,7 +513,17 @@ bool IsClientMessage(MsgType t) {
 
 bool VersionHas(uint8_t version, MsgType t) {
   if (version < kOldestProtocolVersion || version > kProtocolVersion) return false;
-  return t != MsgType::kRedirect || version >= 2;
+  switch (t) {
+    case MsgType::kRedirect:
+      return version >= 2;
+    case MsgType::kResumeRoom:
+    case MsgType::kSeatToken:
+    case MsgType::kPlayerAway:
+    case MsgType::kResumed:
+      return version >= 3;
+    default:
+      return true;
+  }
 }
 
 std::vector<uint8_t> Encode(const Message& m, uint8_t version) {

@@ -33,6 +33,7 @@ enum class MsgType : uint8_t {
   kTransferOwnership = 14,
   kPose = 15,
   kSetNickname = 16,
+  kResumeRoom = 17,  // since protocol version 3
   // server -> client
   kWelcome = 100,
   kLobbyJoined = 101,
@@ -53,7 +54,10 @@ enum class MsgType : uint8_t {
   kLeftRoom = 116,
   kPlayerUpdated = 117,
   kError = 118,
-  kRedirect = 119,  // since protocol version 2
+  kRedirect = 119,   // since protocol version 2
+  kSeatToken = 120,  // since protocol version 3, as are the two below
+  kPlayerAway = 121,
+  kResumed = 122,
 };
 
 // Who receives a remote call. "All" targets include the sender: its own copy comes back through
@@ -80,6 +84,7 @@ enum class ErrorCode : int16_t {
   kDirectoryUnavailable = 32002,  // the room lives elsewhere, or may, and the directory is down
   kRoomOnOtherServer = 32003,     // to a client too old to follow a Redirect
   kServerUnreachable = 32004,     // the client could not move to the room's server
+  kSeatNotKept = 32005,           // a resume found no seat for that user id and token
 };
 
 struct AuthEntry {
@@ -169,6 +174,13 @@ struct Pose {
 struct SetNickname {
   std::string nickname;
 };
+// Back into a room after the connection dropped: the seat kept for this user id, proved by the
+// token the server handed out with the welcome. Sent after Hello (instead of joining a room).
+struct ResumeRoom {
+  std::string room;
+  std::string user_id;
+  std::string token;
+};
 
 // ---- server -> client ----
 struct Welcome {
@@ -256,13 +268,29 @@ struct Redirect {
   std::string address;  // host:port
 };
 
+// Follows the Welcome to a client of version 3 on: the secret that lets this player take its seat
+// back after a dropped connection (ResumeRoom). Never logged.
+struct SeatToken {
+  std::string token;
+};
+// A player's connection dropped (away) or came back; an away player's seat, objects and
+// buffered calls stay in the room until it returns or its seat's time runs out.
+struct PlayerAway {
+  int32_t actor = 0;
+  bool away = false;
+};
+// After a ResumeRoom: the JoinedRoom, then every view of the room, then this. Views the client
+// still holds that were not listed are gone.
+struct Resumed {};
+
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                  JoinRandomRoom, LeaveRoom, SetScene, Instantiate, Destroy, Rpc, RequestOwnership,
                  TransferOwnership, Pose, SetNickname, Welcome, LobbyJoined, RoomList, JoinedRoom,
                  OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, SceneChanged,
                  Instantiated, Destroyed, RpcEvent, OwnershipRequested, OwnershipChanged,
-                 OwnershipFailed, PoseEvent, LeftRoom, PlayerUpdated, Error, Redirect>;
+                 OwnershipFailed, PoseEvent, LeftRoom, PlayerUpdated, Error, Redirect, ResumeRoom,
+                 SeatToken, PlayerAway, Resumed>;
 
 MsgType TypeOf(const Message& m);
 bool IsClientMessage(MsgType t);  // sent by clients to the server

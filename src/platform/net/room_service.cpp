@@ -121,14 +121,21 @@ void RoomService::OnFellBehind(PeerId id) {
 }
 
 void RoomService::OnDisconnect(PeerId id) {
-  RemovePeer(id);
+  RemovePeer(id, /*keep_seat=*/true);
   FlushDrops();
 }
 
-void RoomService::RemovePeer(PeerId id) {
+void RoomService::RemovePeer(PeerId id, bool keep_seat) {
   Peer* p = FindPeer(id);
   if (!p) return;
-  if (p->phase == Peer::Phase::kRoom) LeaveRoom(*p, false);
+  if (p->phase == Peer::Phase::kRoom) {
+    Room* room = RoomOf(*p);
+    if (keep_seat && room && rate_.seat_keep_ms > 0) {
+      KeepSeat(*p, *room);
+    } else {
+      LeaveRoom(*p, false);
+    }
+  }
   lobby_.erase(id);
   if (--per_address_[p->ip] == 0) per_address_.erase(p->ip);
   locating_.erase(id);
@@ -156,6 +163,7 @@ void RoomService::OnReceive(PeerId id, uint8_t channel, std::span<const uint8_t>
   Peer* p = FindPeer(id);
   if (!p || dropping_.count(id)) return;
   now_ms_ = now_ms;
+  p->last_heard_ms = now_ms;
   if (!TakeTokens(*p, packet.size(), now_ms)) {
     Drop(id, "rate limit exceeded");
     FlushDrops();
@@ -195,6 +203,11 @@ void RoomService::Tick(uint64_t now_ms) {
           now_ms - p.connected_ms > rate_.handshake_timeout_ms)
         Drop(id, "no hello in time");
     }
+    FlushDrops();
+  }
+  if (now_ms - last_seat_check_ms_ >= 50) {
+    last_seat_check_ms_ = now_ms;
+    ExpireSeats();
     FlushDrops();
   }
   if (directory_) {
@@ -250,12 +263,15 @@ void RoomService::Handle(Peer& p, Message& m) {
     auto& hello = std::get<Hello>(m);
     p.nickname = hello.nickname;
     p.user_id = "u" + std::to_string(next_user_++);
+    p.token = NewSeatToken();
     p.phase = Peer::Phase::kMaster;
     if (p.version < kProtocolVersion) old_clients_.insert(p.id);
-    // The authentication record is accepted as it is; it is never logged.
+    // The authentication record is accepted as it is; it and the seat token are never logged.
     Logf("player %s (%s) connected from %s", p.user_id.c_str(), p.nickname.c_str(),
          p.address.c_str());
-    return Send(p.id, Welcome{p.user_id});
+    Send(p.id, Welcome{p.user_id});
+    if (VersionHas(p.version, MsgType::kSeatToken)) Send(p.id, SeatToken{p.token});
+    return;
   }
   Room* room = RoomOf(p);
   switch (type) {
@@ -290,6 +306,8 @@ void RoomService::Handle(Peer& p, Message& m) {
     }
     case MsgType::kJoinRandomRoom:
       return HandleJoin(p, Operation::kJoinRandomRoom, "", nullptr);
+    case MsgType::kResumeRoom:
+      return HandleResume(p, std::get<ResumeRoom>(m));
     case MsgType::kLeaveRoom:
       if (room) LeaveRoom(p, true);
       return;
@@ -298,6 +316,9 @@ void RoomService::Handle(Peer& p, Message& m) {
       auto& pose = std::get<Pose>(m);
       auto it = room->views.find(pose.view_id);
       if (it == room->views.end() || it->second.owner != p.actor) return;
+      // A later joiner's copy starts where the object is now.
+      it->second.data.position = pose.position;
+      it->second.data.rotation = pose.rotation;
       auto bytes = Pack(PoseEvent{p.actor, std::move(pose)});
       for (const auto& mem : room->members) {
         if (mem.actor == p.actor || dropping_.count(mem.peer)) continue;
@@ -356,7 +377,7 @@ void RoomService::HandleJoin(Peer& p, Operation op, const std::string& name,
   if (op == Operation::kJoinRandomRoom) {
     for (auto& [n, r] : rooms_) {
       if (r->options.is_open && r->options.is_visible &&
-          static_cast<int>(r->members.size()) < EffectiveMax(r->options) &&
+          static_cast<int>(r->seats()) < EffectiveMax(r->options) &&
           r->next_actor <= kMaxActorNumber) {
         return EnterRoom(p, *r, false);
       }
@@ -391,7 +412,7 @@ void RoomService::HandleJoin(Peer& p, Operation op, const std::string& name,
     return EnterRoom(p, *room, true);
   }
   int max = EffectiveMax(room->options);
-  if (static_cast<int>(room->members.size()) >= max) {
+  if (static_cast<int>(room->seats()) >= max) {
     Logf("room %s: %s refused, full (%d of %d players)", Quote(name).c_str(), p.user_id.c_str(),
          max, max);
     return Fail(p, op, ErrorCode::kRoomFull,
@@ -421,25 +442,20 @@ void RoomService::EnterRoom(Peer& p, Room& room, bool created) {
   joined.local_actor = p.actor;
   joined.master_actor = room.master;
   joined.scene = room.scene;
-  for (const auto& mem : room.members) {
-    const Peer* other = FindPeer(mem.peer);
-    joined.players.push_back({mem.actor, other->user_id, other->nickname});
-  }
+  joined.players = RoomPlayers(room);
   Send(p.id, joined);
+  if (VersionHas(p.version, MsgType::kPlayerAway))
+    for (const auto& seat : room.away) Send(p.id, PlayerAway{seat.actor, true});
 
   // Later joiners get the room's objects in creation order, then the buffered calls in order.
-  std::vector<const View*> views;
-  for (const auto& [id, v] : room.views) views.push_back(&v);
-  std::sort(views.begin(), views.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
-  for (const View* v : views) Send(p.id, Instantiated{v->owner, v->creator, v->data});
+  SendViews(p.id, room);
   for (const auto& b : room.buffered) SendBytes(p.id, b.packet);
 
   auto entered = Pack(PlayerEntered{{p.actor, p.user_id, p.nickname}});
   for (const auto& mem : room.members)
     if (mem.actor != p.actor) SendBytes(mem.peer, entered);
   Logf("room %s: %s (%s) joined as actor %d, %zu/%d players", Quote(room.name).c_str(),
-       p.user_id.c_str(), p.nickname.c_str(), p.actor, room.members.size(),
-       EffectiveMax(room.options));
+       p.user_id.c_str(), p.nickname.c_str(), p.actor, room.seats(), EffectiveMax(room.options));
 }
 
 void RoomService::LeaveRoom(Peer& p, bool notify) {
@@ -456,33 +472,34 @@ void RoomService::LeaveRoom(Peer& p, bool notify) {
                 members.end());
   MarkListChanged(room->name);
   Logf("room %s: %s left, %zu/%d players", Quote(room->name).c_str(), p.user_id.c_str(),
-       members.size(), EffectiveMax(room->options));
-  if (members.empty()) {
+       room->seats(), EffectiveMax(room->options));
+  if (room->seats() == 0) {
     std::string name = room->name;
     Logf("room %s removed", Quote(name).c_str());
     RemoveRoom(name);
     return;
   }
+  RemoveActor(*room, actor);
+}
+
+void RoomService::RemoveActor(Room& room, int32_t actor) {
+  auto& members = room.members;
   // Objects owned by the leaver go with it, and so do the calls buffered on them.
   std::vector<std::pair<uint64_t, int32_t>> owned;
-  for (const auto& [id, v] : room->views)
+  for (const auto& [id, v] : room.views)
     if (v.owner == actor) owned.emplace_back(v.seq, id);
   std::sort(owned.begin(), owned.end());
   std::vector<int32_t> ids;
   for (auto [seq, id] : owned) ids.push_back(id);
-  RemoveViews(*room, ids);
+  RemoveViews(room, ids);
   for (int32_t id : ids) {
     auto bytes = Pack(Destroyed{id});
     for (const auto& mem : members) SendBytes(mem.peer, bytes);
   }
   auto left = Pack(PlayerLeft{actor});
   for (const auto& mem : members) SendBytes(mem.peer, left);
-  if (room->master == actor) {
-    room->master = members.front().actor;
-    Logf("room %s: master client is now actor %d", Quote(room->name).c_str(), room->master);
-    auto bytes = Pack(MasterChanged{room->master});
-    for (const auto& mem : members) SendBytes(mem.peer, bytes);
-  }
+  if (room.master == actor) room.master = 0;
+  EnsureMaster(room);
 }
 
 void RoomService::RemoveView(Room& room, int32_t view_id) {
@@ -598,7 +615,7 @@ void RoomService::HandleRpc(Peer& p, Room& room, Rpc& m) {
     return;
   }
   room.buffered_bytes += bytes->size();
-  room.buffered.push_back({m.view_id, std::move(bytes)});
+  room.buffered.push_back({m.view_id, std::move(bytes), now_ms_});
 }
 
 void RoomService::HandleOwnership(Peer& p, Room& room, const Message& m) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +43,13 @@ struct PeerLimits {
   uint32_t bytes_per_second = kRateLimitBytesPerSecond;
   uint32_t byte_burst = kRateLimitByteBurst;
   uint32_t handshake_timeout_ms = kHandshakeTimeoutMs;
+  // A peer that acknowledges nothing for this long has dropped (ENet's timeout).
+  uint32_t peer_timeout_ms = kPeerTimeoutMinimumMs;
   std::size_t peers_per_address = kEnetMaxPeersPerAddress;  // across all of the server's hosts
   std::size_t max_peers = kServerMaxPeers;                  // likewise
+  // How long a player whose connection dropped keeps its seat, objects and buffered calls (0:
+  // it leaves at once, as before).
+  uint32_t seat_keep_ms = kSeatKeepMs;
 };
 
 struct RoomServiceStats {
@@ -53,6 +59,11 @@ struct RoomServiceStats {
   std::size_t buffered_calls = 0;
   std::size_t buffers_to_free = 0;  // released buffered calls not yet freed
 };
+
+// A fresh resume token: 128 random bits from the system's generator, as hex digits.
+std::string NewSeatToken();
+// Compares two tokens in time that does not depend on where they differ.
+bool SameSeatToken(std::string_view a, std::string_view b);
 
 class RoomService {
  public:
@@ -97,6 +108,8 @@ class RoomService {
     std::string room;  // name of the room while in one
     int32_t actor = 0;
     uint8_t version = kProtocolVersion;  // of its hello; answers use it
+    std::string token;                   // proves the user id on a resume; never logged
+    uint64_t last_heard_ms = 0;
     Bucket messages, bytes;
     Bucket room_creations;
   };
@@ -109,15 +122,26 @@ class RoomService {
   struct Buffered {
     int32_t view_id = 0;
     SharedBytes packet;
+    uint64_t at_ms = 0;  // when it arrived, for a player taking its seat back
   };
   struct Member {
     int32_t actor = 0;
     PeerId peer = 0;
   };
+  // A player whose connection dropped: its seat waits for it until `until_ms`.
+  struct Seat {
+    int32_t actor = 0;
+    std::string user_id, nickname, token;
+    uint8_t version = kProtocolVersion;
+    uint64_t until_ms = 0;
+    uint64_t last_heard_ms = 0;
+  };
   struct Room {
     std::string name;
     RoomOptions options;
-    std::vector<Member> members;  // join order
+    std::vector<Member> members;  // join order, connected players
+    std::vector<Seat> away;       // kept seats, by actor
+    std::size_t seats() const { return members.size() + away.size(); }
     int32_t master = 0;
     int32_t next_actor = 1;
     SceneRef scene;
@@ -156,7 +180,23 @@ class RoomService {
   // Drops a peer after the current message: one log line, then it leaves its room.
   void Drop(PeerId peer, const std::string& why, bool flush = false);
   void FlushDrops();
-  void RemovePeer(PeerId peer);
+  // keep_seat: the connection dropped (not a leave, not a drop by the server).
+  void RemovePeer(PeerId peer, bool keep_seat = false);
+
+  // ---- Kept seats (room_service_seats.cpp) ----
+  void KeepSeat(Peer& p, Room& room);
+  void HandleResume(Peer& p, const ResumeRoom& m);
+  void ExpireSeats();
+  // Removes a player's objects (with their buffered calls) and tells the others it left.
+  void RemoveActor(Room& room, int32_t actor);
+  // Moves the master role to the first connected player if the master is not one.
+  void EnsureMaster(Room& room);
+  void SendPlayerAway(Room& room, int32_t actor, bool away);
+  std::vector<PlayerInfo> RoomPlayers(const Room& room) const;
+  // Sends the room's objects in creation order.
+  void SendViews(PeerId to, const Room& room);
+  uint8_t VersionOf(PeerId peer) const;
+  uint64_t last_seat_check_ms_ = 0;
   bool TakeTokens(Peer& p, std::size_t bytes, uint64_t now_ms);
 
   Peer* FindPeer(PeerId id);

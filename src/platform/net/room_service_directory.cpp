@@ -19,7 +19,7 @@ std::optional<DirectoryRoom> RoomService::LocalRoom(const std::string& name) con
   auto it = rooms_.find(name);
   if (it == rooms_.end()) return std::nullopt;
   const Room& r = *it->second;
-  return DirectoryRoom{name, static_cast<uint8_t>(r.members.size()),
+  return DirectoryRoom{name, static_cast<uint8_t>(r.seats()),
                        static_cast<uint8_t>(EffectiveMax(r.options)), r.options.is_open,
                        r.options.is_visible};
 }
@@ -51,7 +51,7 @@ std::optional<RoomListEntry> RoomService::LobbyEntry(const std::string& name) co
   if (auto it = rooms_.find(name); it != rooms_.end()) {
     const Room& r = *it->second;
     if (!r.options.is_visible) return std::nullopt;
-    return RoomListEntry{name, static_cast<uint8_t>(r.members.size()),
+    return RoomListEntry{name, static_cast<uint8_t>(r.seats()),
                          static_cast<uint8_t>(EffectiveMax(r.options)), r.options.is_open, false};
   }
   auto it = remote_.find(name);

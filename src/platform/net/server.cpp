@@ -68,8 +68,10 @@ void EnsureEnetInitialized() {
 // One ENet host and its peers. Used by one thread only.
 class Server::Shard {
  public:
-  Shard(ENetHost* host, uint32_t index, uint32_t count, HandshakeGate& gate)
-      : host_(host),
+  Shard(ENetHost* host, uint32_t index, uint32_t count, HandshakeGate& gate,
+        uint32_t peer_timeout_ms)
+      : peer_timeout_ms_(peer_timeout_ms),
+        host_(host),
         index_(index),
         count_(count),
         queued_(host->peerCount, 0),
@@ -126,8 +128,7 @@ class Server::Shard {
     while (r > 0) {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
-          enet_peer_timeout(ev.peer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs,
-                            kPeerTimeoutMaximumMs);
+          enet_peer_timeout(ev.peer, kPeerTimeoutLimit, peer_timeout_ms_, peer_timeout_ms_);
           PeerId id = next_++ * count_ + index_ + 1;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
           peers_[id] = ev.peer;
@@ -303,6 +304,7 @@ class Server::Shard {
   static PeerId IdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
   }
+  uint32_t peer_timeout_ms_;
   ENetHost* host_;
   uint32_t index_, count_;
   std::vector<std::size_t> queued_;  // per peer slot
@@ -534,7 +536,7 @@ bool Server::Start(std::string* error) {
     ENetHost* host = make_host(false);
     if (!host) return fail("cannot bind " + where);
     gate_ = std::make_unique<HandshakeGate>(log_, 1, options_.handshake);
-    single_ = std::make_unique<Shard>(host, 0, 1, *gate_);
+    single_ = std::make_unique<Shard>(host, 0, 1, *gate_, options_.limits.peer_timeout_ms);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port_ = bound.port;
@@ -556,10 +558,10 @@ bool Server::Start(std::string* error) {
     for (int i = 0; i < hosts; ++i) {
       ENetHost* host = make_host(true);
       if (!host) return fail("cannot bind " + where + " for I/O thread " + std::to_string(i));
-      io_.push_back(
-          std::make_unique<IoThread>(std::make_unique<Shard>(host, static_cast<uint32_t>(i),
-                                                             static_cast<uint32_t>(hosts), *gate_),
-                                     queue_transport_->inbox));
+      io_.push_back(std::make_unique<IoThread>(
+          std::make_unique<Shard>(host, static_cast<uint32_t>(i), static_cast<uint32_t>(hosts),
+                                  *gate_, options_.limits.peer_timeout_ms),
+          queue_transport_->inbox));
     }
     service_ = std::make_unique<RoomService>(*queue_transport_, log_, options_.limits);
   }

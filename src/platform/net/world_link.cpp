@@ -14,11 +14,16 @@ bool ToMethodArg(const net::Values& args, MethodArg& out) {
   }
   if (args.size() != 1) return false;
   const net::Value& v = args[0];
-  if (auto* i = std::get_if<int32_t>(&v)) out = static_cast<int>(*i);
-  else if (auto* f = std::get_if<float>(&v)) out = *f;
-  else if (auto* b = std::get_if<bool>(&v)) out = *b;
-  else if (auto* s = std::get_if<std::string>(&v)) out = *s;
-  else return false;
+  if (auto* i = std::get_if<int32_t>(&v))
+    out = static_cast<int>(*i);
+  else if (auto* f = std::get_if<float>(&v))
+    out = *f;
+  else if (auto* b = std::get_if<bool>(&v))
+    out = *b;
+  else if (auto* s = std::get_if<std::string>(&v))
+    out = *s;
+  else
+    return false;
   return true;
 }
 
@@ -50,14 +55,18 @@ NetworkService::NetworkService(World& world) : world_(world), client_(&world.log
   client_.AddListener(this);
 }
 
-NetworkService::~NetworkService() { client_.RemoveListener(this); }
+NetworkService::~NetworkService() {
+  client_.RemoveListener(this);
+}
 
 bool NetworkService::Connect(const std::string& nickname) {
   client_.SetNickname(nickname);
   return client_.Connect(serverHost, serverPort);
 }
 
-void NetworkService::BeginFrame(World&) { client_.Service(); }
+void NetworkService::BeginFrame(World&) {
+  client_.Service();
+}
 
 void NetworkService::EndFrame(World&) {
   // The scene asked for by the room has been switched to (at the end of this frame): what
@@ -71,7 +80,8 @@ void NetworkService::EndFrame(World&) {
 GameObject* NetworkService::Build(const net::NetworkView& view) {
   auto prefab = world_.resources().LoadPrefab(view.prefab);
   if (!prefab) {
-    world_.log().Write("Network object " + std::to_string(view.view_id) + ": no template named " + view.prefab);
+    world_.log().Write("Network object " + std::to_string(view.view_id) + ": no template named " +
+                       view.prefab);
     return nullptr;
   }
   GameObject* go = world_.Instantiate(*prefab, FromNet(view.position), FromNet(view.rotation));
@@ -87,8 +97,8 @@ GameObject* NetworkService::Build(const net::NetworkView& view) {
   return go;
 }
 
-GameObject* NetworkService::Instantiate(const std::string& prefab, Vector3 position, Quaternion rotation,
-                                        const net::Values& data) {
+GameObject* NetworkService::Instantiate(const std::string& prefab, Vector3 position,
+                                        Quaternion rotation, const net::Values& data) {
   if (!world_.resources().LoadPrefab(prefab)) {
     world_.log().Write("Network instantiate: no template named " + prefab);
     return nullptr;
@@ -148,8 +158,8 @@ void NetworkService::OnDestroyView(const net::NetworkView& view) {
   objects_.erase(view.view_id);
 }
 
-void NetworkService::OnRpc(const net::NetworkView& view, const net::Player& sender, std::string_view method,
-                           const net::Values& args) {
+void NetworkService::OnRpc(const net::NetworkView& view, const net::Player& sender,
+                           std::string_view method, const net::Values& args) {
   GameObject* go = FindObject(view.view_id);
   if (!go) {
     world_.log().Write("RPC " + std::string(method) + " for view " + std::to_string(view.view_id) +
@@ -181,7 +191,8 @@ void NetworkService::OnRpc(const net::NetworkView& view, const net::Player& send
 }
 
 void NetworkService::OnLoadScene(const net::SceneRef& scene) {
-  bool ok = scene.build_index >= 0 ? world_.LoadScene(scene.build_index) : world_.LoadScene(scene.name);
+  bool ok =
+      scene.build_index >= 0 ? world_.LoadScene(scene.build_index) : world_.LoadScene(scene.name);
   if (!ok) return;
   // Hold what follows until the new scene stands.
   client_.SetDispatchPaused(true);
@@ -189,6 +200,7 @@ void NetworkService::OnLoadScene(const net::SceneRef& scene) {
 }
 
 void NetworkService::OnLeftRoom() {
+  statusText_.clear();
   for (auto& [id, ref] : objects_)
     if (GameObject* go = ref.get()) world_.Destroy(go);
   objects_.clear();
@@ -197,6 +209,27 @@ void NetworkService::OnLeftRoom() {
 void NetworkService::OnOwnershipTransferred(const net::NetworkView& view, const net::Player&) {
   if (GameObject* go = FindObject(view.view_id))
     if (auto* nv = go->GetComponent<NetworkView>()) nv->ownerActor = view.owner;
+}
+
+void NetworkService::OnReconnecting(std::string_view) {
+  statusText_ = "reconnecting";
+}
+
+void NetworkService::OnReconnected(bool) {
+  statusText_.clear();
+}
+
+void NetworkService::OnViewRenumbered(int32_t old_view_id, const net::NetworkView& view) {
+  auto node = objects_.extract(old_view_id);
+  if (node.empty()) return;
+  GameObject* go = node.mapped().get();
+  node.key() = view.view_id;
+  objects_.insert(std::move(node));
+  if (!go) return;
+  if (auto* nv = go->GetComponent<NetworkView>()) {
+    nv->viewID = view.view_id;
+    nv->ownerActor = view.owner;
+  }
 }
 
 void NetworkService::OnPose(const net::NetworkView& view, const net::Player&,

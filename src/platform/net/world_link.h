@@ -40,7 +40,8 @@ class NetworkView : public Component {
 class RpcReceiver {
  public:
   virtual ~RpcReceiver() = default;
-  virtual bool OnRpc(std::string_view method, const net::Values& args, const net::Player& sender) = 0;
+  virtual bool OnRpc(std::string_view method, const net::Values& args,
+                     const net::Player& sender) = 0;
 };
 
 class NetworkService : public System, public net::ClientListener {
@@ -63,6 +64,8 @@ class NetworkService : public System, public net::ClientListener {
   // The master client's scene load, followed by the room; outside a room a plain load.
   bool LoadLevel(const std::string& scene);
   GameObject* FindObject(int32_t viewId) const;
+  // "reconnecting" while the connection is being restored, else empty; for the game's HUD.
+  const std::string& statusText() const { return statusText_; }
 
   // System
   void BeginFrame(World& world) override;
@@ -76,6 +79,11 @@ class NetworkService : public System, public net::ClientListener {
   void OnLoadScene(const net::SceneRef& scene) override;
   void OnLeftRoom() override;
   void OnOwnershipTransferred(const net::NetworkView& view, const net::Player& previous) override;
+  // A dropped connection: every object stays while the client gets back into the room.
+  void OnReconnecting(std::string_view reason) override;
+  void OnReconnected(bool resumed) override;
+  // Joined afresh after a server restart: our objects keep going under their new view ids.
+  void OnViewRenumbered(int32_t old_view_id, const net::NetworkView& view) override;
   // Hands the pose to the object's PoseSync.
   void OnPose(const net::NetworkView& view, const net::Player& sender,
               const std::vector<uint8_t>& payload) override;
@@ -86,15 +94,24 @@ class NetworkService : public System, public net::ClientListener {
   net::Client client_;
   std::map<int32_t, Ref<GameObject>> objects_;
   bool resumeAfterLoad_ = false;
+  std::string statusText_;
 };
 
 // The World's network service, installed on first use.
 NetworkService& Network(World& world);
 
 // Value conversions between the wire and the engine's math types.
-inline net::Vec3 ToNet(Vector3 v) { return {v.x, v.y, v.z}; }
-inline net::Quat ToNet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3 FromNet(const net::Vec3& v) { return {v[0], v[1], v[2]}; }
-inline Quaternion FromNet(const net::Quat& q) { return {q[0], q[1], q[2], q[3]}; }
+inline net::Vec3 ToNet(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
+inline net::Quat ToNet(Quaternion q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 FromNet(const net::Vec3& v) {
+  return {v[0], v[1], v[2]};
+}
+inline Quaternion FromNet(const net::Quat& q) {
+  return {q[0], q[1], q[2], q[3]};
+}
 
 }  // namespace carcity

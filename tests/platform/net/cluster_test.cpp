@@ -186,6 +186,7 @@ TEST_F(ClusterTest, ServingGoesOnWhileRedisIsDownAndEverythingReturnsWithIt) {
 
 TEST_F(ClusterTest, AStoppedServerSaysGoodbye) {
   TestClient& a = InRoom("a", "bye", 1);
+  a.client.SetReconnectPolicy({.enabled = false});  // here: that the connection ends
   int host = HostOf("bye");
   ASSERT_GE(host, 0);
   servers_[host]->Stop();
@@ -296,7 +297,8 @@ TEST_F(ClusterTest, AKilledServerVanishesWithinTheTimeToLiveAndItsPlayersAreDisc
   ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
 
   TestClient& watcher = InLobby("watcher", 1);
-  TestClient& a = InRoom("a", "9", 0);  // its weight sends the room to the process
+  TestClient& a = InRoom("a", "9", 0);              // its weight sends the room to the process
+  a.client.SetReconnectPolicy({.enabled = false});  // here: that the connection ends
   auto where = redis_.Query({"HGET", "carcity:room:9", "address"});
   ASSERT_EQ(where, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)});
   ASSERT_TRUE(Pump([&] { return Lists(watcher.client, "9", 1); }));

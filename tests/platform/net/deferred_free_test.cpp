@@ -24,6 +24,7 @@ class DeferredFreeTest : public ::testing::Test {
     PeerLimits l;
     l.messages_per_second = l.message_burst = 1u << 30;
     l.bytes_per_second = l.byte_burst = 1u << 30;
+    l.seat_keep_ms = 0;  // a dropped peer leaves at once
     return l;
   }
   void Receive(PeerId peer, const Message& m, uint8_t channel = kReliableChannel) {

@@ -128,7 +128,7 @@ TEST_P(RoomsTest, MasterPassesToNextPlayerInJoinOrder) {
   EXPECT_FALSE(c.client.IsMasterClient());
   ASSERT_TRUE(Pump([&] { return c.client.master_client()->actor == b.actor(); }));
 
-  // A master that drops off without leaving is replaced too.
+  // A master that disconnects without leaving first is replaced too.
   b.client.Disconnect();
   ASSERT_TRUE(Pump([&] { return c.client.IsMasterClient(); }));
   EXPECT_EQ(c.client.room().players.size(), 1u);
@@ -223,6 +223,7 @@ TEST_P(RoomsTest, ClientRefusesOperationsOutOfPlace) {
 
 TEST_P(RoomsTest, EmbeddedServerStopsCleanlyAndClientsHearOfIt) {
   TestClient& a = InRoom("a", "1");
+  a.client.SetReconnectPolicy({.enabled = false});
   server_->Stop();
   ASSERT_TRUE(Pump([&] { return a.rec.Has("disconnected"); }));
   EXPECT_EQ(a.client.state(), ClientState::kDisconnected);

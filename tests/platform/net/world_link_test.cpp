@@ -34,10 +34,10 @@ struct Peer {
   NetworkService* net = nullptr;
   explicit Peer(uint16_t port) {
     world->resources().AddPrefab("Target", Prefab{"Target", [](World& w) {
-                                   GameObject* go = w.CreateGameObject("Target");
-                                   go->AddComponent<Target>();
-                                   return go;
-                                 }});
+                                                    GameObject* go = w.CreateGameObject("Target");
+                                                    go->AddComponent<Target>();
+                                                    return go;
+                                                  }});
     for (int i : {1, 2})
       world->RegisterScene(i, i == 1 ? "Menu" : "City", [i](World& w, Scene&) {
         w.CreateGameObject(i == 1 ? "menuThing" : "cityThing");
@@ -122,7 +122,8 @@ TEST_F(WorldLinkTest, ObjectsCallsAndScenesReachEveryWorld) {
   ASSERT_TRUE(Frames([&] { return c.FindTarget()->calls.size() == 1; }));
   EXPECT_EQ(c.FindTarget()->calls[0], "Hit 7");
   EXPECT_NE(c.world->Find("cityThing"), nullptr);
-  EXPECT_EQ(c.FindTarget()->gameObject()->scene(), c.world->activeScene()) << "built in the new scene";
+  EXPECT_EQ(c.FindTarget()->gameObject()->scene(), c.world->activeScene())
+      << "built in the new scene";
 
   // The owner leaves: its object goes everywhere.
   a.net->client().LeaveRoom();
