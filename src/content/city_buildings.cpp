@@ -60,7 +60,7 @@ void Tower(CityParts& p, Dice& d, float cx, float cz, float w, float dep, float 
   float y = kPavementY;
   Color glass = d.Pick(kGlass);
   // A lobby with shop windows, then the glass floors.
-  AddWalls(p.meshes[kShopFront], x0, z0, x1, z1, y, y + 4.5f, 4.5f, 4.5f, {0.5f, 0.5f, 0.52f, 1});
+  AddWalls(p.meshes[kShopFront], x0, z0, x1, z1, y, y + 4.5f, 4.5f, 4.5f, {0.78f, 0.8f, 0.82f, 1});
   AddWalls(p.meshes[kOfficeFacade], x0, z0, x1, z1, y + 4.5f, y + h, 3, 3.6f, glass);
   AddFlatRoof(p, x0, z0, x1, z1, y + h, {0.55f, 0.56f, 0.58f, 1});
   // Plant on the roof.

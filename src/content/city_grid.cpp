@@ -26,6 +26,11 @@ constexpr float kMapX1 = kStreetX.back() + kHalfRoad + kEdge;  // the quay's edg
 constexpr float kMapZ0 = kStreetZ.front() - kHalfRoad - kEdge;
 constexpr float kMapZ1 = kStreetZ.back() + kHalfRoad + kEdge;
 
+// Where the lot meets the streets without a kerb: from the street west of it to the walk, and
+// along the streets at its ends.
+constexpr float kLotOpenX0 = kStreetX[2] - 1, kLotOpenX1 = kWalkX0;
+constexpr float kLotOpenZ0 = kStreetZ[1], kLotOpenZ1 = kStreetZ[2];
+
 Bounds Box(Vector3 centre, Vector3 size) {
   return {centre - size * 0.5f, centre + size * 0.5f};
 }
@@ -45,8 +50,20 @@ void StreetMarkings(CityParts& p) {
     };
     float s0 = from + 5, s1 = to - 5;  // clear of the zebras
     for (float s = s0; s + 3 <= s1; s += 6) rect(s, s + 3, -0.08f, 0.08f);
-    for (float t : {-kHalfRoad + 0.4f, kHalfRoad - 0.52f})
-      rect(from + 4.5f, to - 4.5f, t, t + 0.12f);
+    // Edge lines by the kerbs; none where the lot opens onto the street.
+    for (float t : {-kHalfRoad + 0.4f, kHalfRoad - 0.52f}) {
+      float a = from + 4.5f, b = to - 4.5f;
+      float across = at + t;
+      bool byLot = alongZ ? across > kLotOpenX0 && across < kLotOpenX1
+                          : across > kLotOpenZ0 && across < kLotOpenZ1;
+      float h0 = alongZ ? kLotOpenZ0 : kLotOpenX0, h1 = alongZ ? kLotOpenZ1 : kLotOpenX1;
+      if (byLot && h1 > a && h0 < b) {
+        if (h0 > a) rect(a, h0, t, t + 0.12f);
+        if (h1 < b) rect(h1, b, t, t + 0.12f);
+      } else {
+        rect(a, b, t, t + 0.12f);
+      }
+    }
     // Zebras at both ends.
     for (float base : {from + 0.5f, to - 3.5f})
       for (float t = -kHalfRoad + 0.8f; t < kHalfRoad - 0.8f; t += 1.1f)
@@ -132,6 +149,31 @@ void Skyline(CityParts& p) {
     tower(x + 12, kMapZ1 + 14, 18);
   }
   for (float z = kMapZ0 + 6; z < kMapZ1 - 6; z += 24) tower(kMapX0 - 14, z, 18);
+}
+
+// The city's air: daylight ambient and a light haze towards the sky's colour while the city is
+// loaded. Set as the city is built (a scene may change it after); the look of the scene before
+// comes back when the city goes.
+class CityLook : public Component {
+  CARCITY_COMPONENT_NO_METHODS(CityLook)
+ public:
+  RenderSettings before;
+  bool restore = false;
+  void OnDestroy() override {
+    if (auto* rs = world().service<RenderSystem>(); rs && restore) rs->settings = before;
+  }
+};
+
+void ApplyCityLook(World& world, CityLook* look) {
+  auto* rs = world.service<RenderSystem>();
+  if (!rs) return;
+  look->before = rs->settings;
+  look->restore = true;
+  rs->settings.studioLight = 0;
+  rs->settings.ambient = {0.5f, 0.55f, 0.62f, 1};
+  rs->settings.fog.enabled = true;
+  rs->settings.fog.color = kSky;
+  rs->settings.fog.density = 0.0025f;
 }
 
 std::shared_ptr<Material> SurfaceMaterial(Surface s) {
@@ -233,15 +275,8 @@ CityPlaces BuildCityGeometry(World& world) {
       }
     }
 
-  if (auto* rs = world.service<RenderSystem>()) {
-    rs->settings.studioLight = 0;
-    rs->settings.ambient = {0.5f, 0.55f, 0.62f, 1};
-    rs->settings.fog.enabled = true;
-    rs->settings.fog.color = kSky;
-    rs->settings.fog.density = 0.0035f;
-  }
-
   GameObject* root = world.CreateGameObject("City");
+  ApplyCityLook(world, root->AddComponent<CityLook>());
   Transform* rt = root->transform();
   GameObject* sun = world.CreateGameObject("Sun", rt);
   auto* light = sun->AddComponent<Light>();

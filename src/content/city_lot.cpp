@@ -47,7 +47,7 @@ void Office(CityParts& p) {
   float x0 = c.x - s.x / 2, x1 = c.x + s.x / 2, z0 = c.z - s.z / 2, z1 = c.z + s.z / 2;
   float y = kPavementY;
   Color glass{0.68f, 0.78f, 0.86f, 1};
-  AddWalls(p.meshes[kShopFront], x0, z0, x1, z1, y, y + 4, 4.5f, 4, {0.55f, 0.55f, 0.58f, 1});
+  AddWalls(p.meshes[kShopFront], x0, z0, x1, z1, y, y + 4, 4.5f, 4, {0.8f, 0.82f, 0.85f, 1});
   AddWalls(p.meshes[kOfficeFacade], x0, z0, x1, z1, y + 4, y + s.y, 3, 3.3f, glass);
   AddFlatRoof(p, x0, z0, x1, z1, y + s.y, {0.62f, 0.62f, 0.64f, 1});
   // The entrance on the walk side: a door under a canopy with the sign above.
@@ -59,9 +59,9 @@ void Office(CityParts& p) {
   for (float dz : {-1.9f, 1.9f})
     AddBox(p.meshes[kMetal], {x0 - 2.1f, y + 1.45f, c.z + dz}, {0.1f, 2.9f, 0.1f},
            {0.25f, 0.3f, 0.4f, 1});
-  AddBox(p.meshes[kGlow], {x0 - 0.12f, y + 3.45f, c.z}, {0.12f, 0.8f, 3.6f},
-         {0.16f, 0.45f, 0.95f, 1});
-  p.signs.push_back({"Работа", {x0 - 0.2f, y + 3.45f, c.z}, {1, 0, 0}, 0.6f, Color::white()});
+  AddBox(p.meshes[kPlain], {x0 - 0.12f, y + 3.6f, c.z}, {0.12f, 1.15f, 4.4f},
+         {0.08f, 0.24f, 0.62f, 1});
+  p.signs.push_back({"Работа", {x0 - 0.2f, y + 3.6f, c.z}, {1, 0, 0}, 0.9f, Color::white()});
   p.boxes.push_back(
       {"WorkCanopyPost", {x0 - 2.1f, y + 1.45f, c.z - 1.9f}, {0.12f, 2.9f, 0.12f}, layers::Walls});
   p.boxes.push_back(
@@ -89,8 +89,8 @@ void LookShopBooth(CityParts& p) {
   for (float dz : {-2.f, 2.f})
     AddBox(p.meshes[kMetal], c + Vector3{half - 0.32f, 1.5f, dz}, {0.04f, 2.2f, 1},
            {0.85f, 0.9f, 0.95f, 1});
-  p.signs.push_back({"Стиль", c + Vector3{-half - 0.35f, h + 0.75f, 0}, {1, 0, 0}, 0.8f, pink});
-  AddBox(p.meshes[kPlain], c + Vector3{-half + 0.05f, h + 0.75f, 0}, {0.1f, 0.9f, 3.4f}, white);
+  p.signs.push_back({"Стиль", c + Vector3{-half - 0.2f, h + 0.95f, 0}, {1, 0, 0}, 1.1f, pink});
+  AddBox(p.meshes[kPlain], c + Vector3{-half - 0.1f, h + 0.95f, 0}, {0.1f, 1.3f, 4.6f}, white);
   p.boxes.push_back(
       {"BoothWall", c + Vector3{half - 0.15f, h / 2, 0}, {0.3f, h, 2 * half}, layers::Walls});
   p.boxes.push_back({"BoothPodium", c + Vector3{0, 0.1f, 0}, {2.2f, 0.2f, 2.2f}, layers::Default});

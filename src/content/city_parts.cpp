@@ -25,8 +25,27 @@ void AddQuad(Mesh& m, Vector3 a, Vector3 right, Vector3 up, Vector2 tiles, Color
 }
 
 void AddGroundRect(Mesh& m, float x0, float z0, float x1, float z1, float y, float tile, Color c) {
-  AddQuad(m, {x0, y, z0}, {x1 - x0, 0, 0}, {0, 0, z1 - z0}, {(x1 - x0) / tile, (z1 - z0) / tile},
-          c);
+  // In cells of at most kCell metres: the CPU renderer lights per vertex and clips big triangles
+  // that reach behind the camera poorly.
+  constexpr float kCell = 12;
+  int nx = std::max(1, static_cast<int>(std::ceil((x1 - x0) / kCell)));
+  int nz = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kCell)));
+  auto base = static_cast<uint32_t>(m.positions.size());
+  for (int j = 0; j <= nz; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      float x = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(nx);
+      float z = z0 + (z1 - z0) * static_cast<float>(j) / static_cast<float>(nz);
+      m.positions.push_back({x, y, z});
+      m.normals.push_back({0, 1, 0});
+      m.uvs.push_back({(x - x0) / tile, (z - z0) / tile});
+      m.colors.push_back(c);
+    }
+  auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nx + 1) + i); };
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i)
+      for (uint32_t v :
+           {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)})
+        m.indices.push_back(v);
 }
 
 void AddBox(Mesh& m, Vector3 centre, Vector3 size, Color c) {

@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/character_demo_scene.h"
+#include "content/city_preview.h"
 #include "content/city_scene.h"
 #include "content/garage_scene.h"
 #include "content/look_shop_scene.h"
@@ -19,6 +20,7 @@ void RegisterScenes(World& world) {
   RegisterTrackScenes(world);
   world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);
   world.RegisterScene(kWorkBuildIndex, kWorkSceneName, BuildWorkScene);
+  world.RegisterScene(kCityPreviewBuildIndex, kCityPreviewSceneName, BuildCityPreviewScene);
 }
 
 }  // namespace carcity

@@ -202,5 +202,20 @@ TEST_F(CityGrid, TheCityIsDrawnInAFewItemsWithItsGroundFacingUp) {
   EXPECT_GT(lights, 50);
 }
 
+TEST(CityLook, TheHazeGoesWithTheCity) {
+  World w;
+  auto* rs = w.SetService(std::make_shared<RenderSystem>(nullptr));
+  rs->settings.studioLight = 1;  // as the garage leaves it
+  w.RegisterScene(2, "CityOnly", [](World& world, Scene&) { BuildCityGeometry(world); });
+  w.RegisterScene(1, "Elsewhere", [](World&, Scene&) {});
+  ASSERT_TRUE(w.LoadSceneNow("CityOnly"));
+  EXPECT_TRUE(rs->settings.fog.enabled);
+  EXPECT_EQ(rs->settings.studioLight, 0.f);
+  ASSERT_TRUE(w.LoadSceneNow("Elsewhere"));
+  w.Frame(0.02f);
+  EXPECT_FALSE(rs->settings.fog.enabled);
+  EXPECT_EQ(rs->settings.studioLight, 1.f);
+}
+
 }  // namespace
 }  // namespace carcity
