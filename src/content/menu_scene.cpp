@@ -4,6 +4,7 @@
 #include "content/character_demo_scene.h"
 #include "content/garage_data.h"
 #include "content/look_shop_scene.h"
+#include "content/room_screen.h"
 #include "content/scenes.h"
 #include "content/ui_factory.h"
 #include "garage/car_selection.h"
@@ -288,10 +289,13 @@ void BuildMenuScene(World& w, Scene&) {
   toDemo->scene = kCharacterDemoSceneName;
   ui::Bind(onFoot, toDemo, "Load");
   Button* looks =
-      ui::MakeButton(w, mt, "LookShopButton", {A::TopLeft, {230, -490}, {380, 90}}, "Look shop");
+      ui::MakeButton(w, mt, "LookShopButton", {A::TopLeft, {230, -590}, {380, 90}}, "Look shop");
   auto* toLooks = looks->gameObject()->AddComponent<SceneButton>();
   toLooks->scene = kLookShopSceneName;
   ui::Bind(looks, toLooks, "Load");
+  Button* online =
+      ui::MakeButton(w, mt, "OnlineButton", {A::TopLeft, {230, -490}, {380, 90}}, "Онлайн");
+  ui::Bind(online, online->gameObject()->AddComponent<OnlineEntry>(), "Open");
   auto* dash = menu->AddComponent<UIdashboard>();
   dash->controller = car->GetComponent<SmartCarController>();
   dash->speed = ui::Label(w, mt, "DemoSpeed", {A::BottomRight, {-220, 60}, {400, 70}}, "0 Km/h", 48,

@@ -6,6 +6,7 @@
 #include "content/garage_scene.h"
 #include "content/look_shop_scene.h"
 #include "content/menu_scene.h"
+#include "content/room_screen.h"
 #include "content/track_scene.h"
 
 namespace carcity {
@@ -21,6 +22,7 @@ void RegisterScenes(World& world) {
   world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);
   world.RegisterScene(kWorkBuildIndex, kWorkSceneName, BuildWorkScene);
   world.RegisterScene(kCityPreviewBuildIndex, kCityPreviewSceneName, BuildCityPreviewScene);
+  RegisterOnlineScreens(world);
 }
 
 }  // namespace carcity

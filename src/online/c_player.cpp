@@ -7,6 +7,7 @@
 #include "character/third_person_controller.h"
 #include "online/kill_feed.h"
 #include "platform/core/tags_layers.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/image.h"
@@ -34,24 +35,33 @@ const T* Arg(const net::Values& args, size_t i) {
 
 }  // namespace
 
+NetworkView* CPlayer::View() const {
+  // Buffered calls can reach a copy built this frame, before it has started.
+  return PV ? PV.get() : gameObject()->GetComponent<NetworkView>();
+}
+
 bool CPlayer::Mine() const {
-  return !PV || PV->isMine();
+  NetworkView* v = View();
+  return !v || v->isMine();
 }
 
 bool CPlayer::SentByOwner(const net::Player& sender) const {
-  return !PV || !PV->service || sender.actor == PV->ownerActor;
+  NetworkView* v = View();
+  return !v || !v->service || sender.actor == v->ownerActor;
 }
 
 std::string CPlayer::OwnerNickname() const {
-  if (PV && PV->service)
-    if (const net::Player* p = PV->service->client().FindPlayer(PV->ownerActor)) return p->nickname;
+  NetworkView* v = View();
+  if (v && v->service)
+    if (const net::Player* p = v->service->client().FindPlayer(v->ownerActor)) return p->nickname;
   return "Player";
 }
 
 CPlayer* CPlayer::OtherByView(int32_t viewId) const {
-  if (PV && PV->viewID == viewId) return const_cast<CPlayer*>(this);
-  if (!PV || !PV->service) return nullptr;
-  GameObject* go = PV->service->FindObject(viewId);
+  NetworkView* v = View();
+  if (v && v->viewID == viewId) return const_cast<CPlayer*>(this);
+  if (!v || !v->service) return nullptr;
+  GameObject* go = v->service->FindObject(viewId);
   return go ? go->GetComponent<CPlayer>() : nullptr;
 }
 
@@ -172,8 +182,9 @@ void CPlayer::RPC_SetPlayerTag() {
 }
 
 void CPlayer::RPC_TakeDamage(float damage, const std::string& attacker, const net::Player& sender) {
-  if (!PV || !Mine()) return;
-  if (PV->service && attacker != sender.nickname) {
+  NetworkView* v = View();
+  if (!v || !Mine()) return;
+  if (v->service && attacker != sender.nickname) {
     world().log().Write("CPlayer: damage in the name of " + attacker + " sent by " +
                         sender.nickname + " ignored");
     return;
@@ -201,9 +212,15 @@ void CPlayer::RPC_PlayerKilled(const std::string& dead, const std::string& kille
 }
 
 void CPlayer::RPC_SetHealthBar(int32_t playerViewId, float value, const net::Player& sender) {
-  if (!SentByOwner(sender) || (PV && PV->viewID != playerViewId)) return;
+  NetworkView* v = View();
+  if (!SentByOwner(sender) || (v && v->viewID != playerViewId)) return;
   if (!Mine()) health = value;  // the copy shows the owner's figure
-  if (healthBarImage) healthBarImage->fillAmount = Mathf::Clamp01(value / kFullHealth);
+  const float fill = Mathf::Clamp01(value / kFullHealth);
+  if (healthBarImage) healthBarImage->fillAmount = fill;
+  if (healthBarFill) {
+    Vector3 s = healthBarFill->localScale();
+    healthBarFill->SetLocalScale({fill, s.y, s.z});
+  }
   // Health above 0 after a kill is a respawn; a client that joined after the stand-up call
   // learns it here from the buffered bar.
   if (value > 0 && down_) StandUp();

@@ -33,6 +33,8 @@ class CPlayer : public Component, public DamageReceiver, public RpcReceiver {
   Vector3 spawnPoint;
   // The overhead bar: its fill is health / 100, held to [0, 1].
   Ref<Image> healthBarImage;
+  // The same fill on a bar in the world (its x scale), for characters without a UI canvas.
+  Ref<Transform> healthBarFill;
   std::vector<Vector3> spawnPos;
   std::vector<Ref<GameObject>> customizationPrefabs;
   // The look variant this client drew (-1 before "RPC_SetCustomization").
@@ -57,6 +59,7 @@ class CPlayer : public Component, public DamageReceiver, public RpcReceiver {
   void RPC_SetHealthBar(int32_t playerViewId, float value, const net::Player& sender);
   void RPC_SetRagdoll(int32_t viewId, const net::Player& sender);
 
+  NetworkView* View() const;
   bool Mine() const;
   bool SentByOwner(const net::Player& sender) const;
   std::string OwnerNickname() const;

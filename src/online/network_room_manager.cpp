@@ -102,11 +102,20 @@ void NetworkRoomManager::OnJoinedRoom() {
     return;
   }
   if (status) status->SetText("");
-  if (client.IsMasterClient()) {
-    net::SceneRef city;
-    city.build_index = kCityBuildIndex;
-    client.LoadScene(city);
-  }
+  // The master loads the city from the next Update: loaded from inside this callback, the
+  // client would also hand the scene it has just been given to the World as the room's scene,
+  // and the city would be built twice.
+  loadCity_ = client.IsMasterClient();
+}
+
+void NetworkRoomManager::Update() {
+  if (!loadCity_) return;
+  loadCity_ = false;
+  net::Client& client = Network(world()).client();
+  if (!client.InRoom() || !client.IsMasterClient()) return;
+  net::SceneRef city;
+  city.build_index = kCityBuildIndex;
+  client.LoadScene(city);
 }
 
 void NetworkRoomManager::JoinRoom(int roomNumber) {

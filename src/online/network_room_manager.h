@@ -31,6 +31,7 @@ class NetworkRoomManager : public Component, public net::ClientListener {
 
   void Start() override;
   void OnDestroy() override;
+  void Update() override;
   void JoinRoom(int roomNumber);
 
   // The label text of a room entry.
@@ -52,6 +53,7 @@ class NetworkRoomManager : public Component, public net::ClientListener {
   Text* LabelOf(int roomNumber) const;
   bool listening_ = false;
   bool refreshing_ = false;
+  bool loadCity_ = false;
 };
 
 }  // namespace carcity
