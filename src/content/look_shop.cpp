@@ -75,7 +75,7 @@ void ClickTarget(World& w, Transform* preview, const char* name, float height, b
     Mesh bar = meshes::RoundedBox({0.14f, 0.035f, 0.035f}, 0.012f);
     Vector3 at{-side * 0.045f, arm * 0.045f, 0};
     meshes::Append(m, bar,
-                   Matrix4x4::TRS(at, Quaternion::Euler(0, 0, side * arm * 45.f), {1, 1, 1}));
+                   Matrix4x4::TRS(at, Quaternion::Euler(0, 0, -side * arm * 45.f), {1, 1, 1}));
   }
   auto mesh = std::make_shared<Mesh>(std::move(m));
   mesh->MarkChanged();
@@ -92,7 +92,9 @@ GameObject* BuildLookShop(World& w, Vector3 stand, Quaternion facing, GameObject
   w.BeginBatch();
   GameObject* root = w.CreateGameObject("LookShopPreview");
   root->transform()->SetPositionAndRotation(stand, facing);
-  HumanoidBody body = BuildHumanoidBody(root);
+  HumanoidLook look;
+  look.shirt = {0.78f, 0.78f, 0.8f, 1};  // the undershirt below the jacket
+  HumanoidBody body = BuildHumanoidBody(root, look);
   body.animator->SetController(CharacterAnimatorController());
   look_shop::Wearables wear = look_shop::BuildWearables(w, *body.animator);
 

@@ -29,9 +29,9 @@ Mesh ItemMesh(int item) {
       gem{0.2f, 0.4f, 0.95f, 1};
   switch (item) {
     case 1:  // cap: a dome and a peak
-      Add(m, meshes::Sphere(0.104f, 20, 10), red, {0, 0.155f, 0.0f}, {}, {1, 0.75f, 1.08f});
-      Add(m, meshes::RoundedBox({0.17f, 0.014f, 0.13f}, 0.006f), red, {0, 0.165f, 0.14f},
-          {-8, 0, 0});
+      Add(m, meshes::Sphere(0.106f, 20, 10), red, {0, 0.165f, -0.005f}, {}, {1.02f, 0.85f, 1.08f});
+      Add(m, meshes::RoundedBox({0.18f, 0.014f, 0.12f}, 0.006f), red, {0, 0.168f, 0.13f},
+          {-10, 0, 0});
       break;
     case 2:  // helmet: a shell over the whole head with a dark visor
       Add(m, meshes::Sphere(0.128f, 24, 12), white, {0, 0.12f, 0.0f}, {}, {1, 1.02f, 1.06f});
@@ -100,12 +100,12 @@ Wearables BuildWearables(World& w, const Animator& body) {
     go->SetActive(false);
     out.head[static_cast<size_t>(i)] = go;
   }
-  // The jacket: a rounded shell from the waist to the shoulders, over the shirt.
+  // The jacket: a rounded vest from the waist to the shoulders, over the shirt.
   GameObject* jacket = w.CreateGameObject("Jacket", chest);
   jacket->layer = chest->gameObject()->layer;
   Mesh shell;
-  Add(shell, meshes::Capsule(0.215f, 0.56f, 24), Color::white(), {0, 0.0f, -0.005f}, {},
-      {1.1f, 1, 0.7f});
+  Add(shell, meshes::RoundedBox({0.45f, 0.52f, 0.28f}, 0.1f, 4), Color::white(),
+      {0, -0.02f, -0.005f});
   auto mesh = std::make_shared<Mesh>(std::move(shell));
   mesh->MarkChanged();
   jacket->AddComponent<MeshFilter>()->mesh = mesh;

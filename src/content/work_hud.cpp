@@ -53,7 +53,7 @@ GameObject* BuildWorkHud(World& w, GameObject* canvas) {
   clicker->IncomeText =
       ui::Label(w, info->transform(), "WorkIncomeText", {A::Bottom, {0, 30}, {380, 50}}, "", 32);
   Button* upgrade = ui::MakeButton(w, wt, "UpgradeButton", {A::Bottom, {0, -70}, {400, 80}},
-                                   "Raise income +5₽", {0.1f, 0.45f, 0.15f, 0.95f});
+                                   "Income +5₽", {0.1f, 0.45f, 0.15f, 0.95f});
   ui::Bind(upgrade, clicker, "UpgradeBussiness");
   wg->SetActive(false);
   w.EndBatch();

@@ -23,6 +23,14 @@ const MethodTable& SaveManager::MethodsOf() {
   return table;
 }
 
+// Readable by scripts and tools (`get SaveManager.money`).
+CARCITY_FIELDS(SaveManager, .Add("money", &SaveManager::money)
+                                .Add("TotalScore", &SaveManager::TotalScore)
+                                .Add("currentCar", &SaveManager::currentCar)
+                                .Add("customHead", &SaveManager::customHead)
+                                .Add("customBody", &SaveManager::customBody)
+                                .Add("PlayerName", &SaveManager::PlayerName))
+
 SaveManager* SaveManager::instance(World& world) {
   return world.single<SaveManager>();
 }

@@ -13,6 +13,7 @@ namespace carcity {
 
 class SaveManager : public Component {
   CARCITY_COMPONENT(SaveManager)
+  CARCITY_FIELD_TABLE(SaveManager)
 
  public:
   // The registered store of `world`, or null before one has started.
