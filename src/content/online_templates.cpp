@@ -7,9 +7,8 @@
 #include "content/car_models.h"
 #include "content/garage_data.h"
 #include "content/ui_factory.h"
-#include "online/c_player.h"
+#include "online/c_player_template.h"
 #include "online/car_model.h"
-#include "online/player_name.h"
 #include "online/plx_enter_exit_canvas.h"
 #include "online/plx_enter_exit_manager.h"
 #include "online/plx_enter_exit_player.h"
@@ -17,8 +16,6 @@
 #include "online/plx_events.h"
 #include "online/plx_tarn.h"
 #include "online/remote_copy.h"
-#include "platform/anim/animator.h"
-#include "platform/anim/human_bones.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
 #include "platform/net/pose_sync.h"
@@ -26,9 +23,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/render/mesh_builders.h"
 #include "platform/render/scene_render.h"
-#include "platform/render/text_mesh.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -115,37 +110,6 @@ GameObject* BuildCityCar(World& w, int number) {
   return root;
 }
 
-// The six looks a networked character may wear (one drawn per client): caps and helmets on the
-// head, all hidden in the template.
-std::vector<Ref<GameObject>> BuildLooks(World& w, Transform* head) {
-  struct Look {
-    const char* name;
-    Vector3 size, offset;
-    Color colour;
-  };
-  const Look looks[6] = {
-      {"LookCapRed", {0.24f, 0.08f, 0.26f}, {0, 0.13f, 0.02f}, {0.8f, 0.1f, 0.1f, 1}},
-      {"LookCapBlue", {0.24f, 0.08f, 0.26f}, {0, 0.13f, 0.02f}, {0.1f, 0.3f, 0.85f, 1}},
-      {"LookHelmet", {0.28f, 0.2f, 0.3f}, {0, 0.08f, 0}, {0.95f, 0.95f, 0.95f, 1}},
-      {"LookTopHat", {0.2f, 0.22f, 0.2f}, {0, 0.2f, 0}, {0.08f, 0.08f, 0.08f, 1}},
-      {"LookBeanie", {0.25f, 0.12f, 0.25f}, {0, 0.12f, 0}, {0.2f, 0.7f, 0.3f, 1}},
-      {"LookCrown", {0.22f, 0.1f, 0.22f}, {0, 0.16f, 0}, {1, 0.8f, 0.1f, 1}}};
-  std::vector<Ref<GameObject>> out;
-  for (const Look& l : looks) {
-    GameObject* go = w.CreateGameObject(l.name, head);
-    go->transform()->SetLocalPosition(l.offset);
-    Mesh m = meshes::Box(l.size);
-    m.MarkChanged();
-    go->AddComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(std::move(m));
-    auto mat = std::make_shared<Material>("Standard");
-    mat->SetColor("_Color", l.colour);
-    go->AddComponent<MeshRenderer>()->material = mat;
-    go->SetActive(false);
-    out.emplace_back(go);
-  }
-  return out;
-}
-
 GameObject* BuildOnlinePlayer(World& w, const std::vector<Vector3>& spawnPoints) {
   CharacterParts parts = BuildCharacter(w, Vector3::zero());
   GameObject* root = parts.root;
@@ -154,21 +118,8 @@ GameObject* BuildOnlinePlayer(World& w, const std::vector<Vector3>& spawnPoints)
   parts.controller->EnabledPunchAttacks = true;
   parts.controller->PunchCollisionParticle = "PunchHit";
   root->AddComponent<NetworkView>();
-  auto* player = root->AddComponent<CPlayer>();
-  player->spawnPos = spawnPoints;
-  if (auto* anim = root->GetComponent<Animator>())
-    if (Transform* head = anim->GetBoneTransform(HumanBodyBones::Head))
-      player->customizationPrefabs = BuildLooks(w, head);
-  // The owner's name above the character, turned to the camera.
-  GameObject* overhead = w.CreateGameObject("Overhead", root->transform());
-  overhead->transform()->SetLocalPosition({0, 2.15f, 0});
-  GameObject* label = w.CreateGameObject("PlayerName", overhead->transform());
-  auto* text = label->AddComponent<TextMesh>();
-  text->fontSize = 48;
-  text->characterSize = 0.006f;
-  text->color = {1, 1, 1, 1};
-  label->AddComponent<PlayerName>()->playerName = text;
-  overhead->AddComponent<CanvasLookAtPlayer>()->Canvas = overhead;
+  // The networked player: spawn point, looks, overhead name and health bar.
+  AddNetworkedPlayer(w, root, spawnPoints);
   root->AddComponent<PoseSync>();
   root->AddComponent<RemoteCharacter>();
   auto* seat = root->AddComponent<Plx_EnterExitPlayer>();
