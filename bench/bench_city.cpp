@@ -3,8 +3,10 @@
 // headless frame of one client (no drawing), and the pose bytes that client sends and receives
 // per second at that load (protocol messages, without ENet's and UDP's headers).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "content/city_scene.h"
@@ -31,8 +33,20 @@ struct Client {
   std::unique_ptr<World> world = std::make_unique<World>();
   NetworkService* net = nullptr;
   ScriptedInputSource* keys = nullptr;
+  ~Client() {
+    const std::string folder = world->dataFolder;
+    world.reset();
+    std::filesystem::remove_all(folder);
+  }
   explicit Client(uint16_t port, int car) {
     World& w = *world;
+    // Each player's profile in a folder of its own.
+    static int n = 0;
+    w.dataFolder = (std::filesystem::temp_directory_path() /
+                    ("carcity-city-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+                       .string();
+    std::filesystem::remove_all(w.dataFolder);
+    std::filesystem::create_directories(w.dataFolder);
     auto* screen = w.SetService(std::make_shared<Screen>());
     screen->width = 1280;
     screen->height = 720;

@@ -179,6 +179,9 @@ void BuildLocalPlayerKit(World& w, GameObject* character, bool mobile) {
   CamPivotController* rig = BuildCameraRig(w, parts);
   OnFootHud hud = BuildOnFootHud(w, mobile, tpc);
   tpc->Game = hud.game;
+  // The player's own name and bar would stand in front of its camera: only the others see them.
+  if (Transform* overhead = character->transform()->Find("Overhead"))
+    overhead->gameObject()->SetActive(false);
   if (auto* seat = character->GetComponent<Plx_EnterExitPlayer>())
     seat->characterCamera = rig->gameObject()->GetComponentInChildren<Camera>(true);
 

@@ -3,8 +3,10 @@
 // scripted input, the game's scenes (a bare stand-in for the menu) and the online city: players
 // join room "1", the first loads the city, everybody spawns there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -41,8 +43,20 @@ struct CityClient {
   ScriptedInputSource* keys = nullptr;
   SaveManager* profile = nullptr;
 
+  ~CityClient() {
+    const std::string folder = world->dataFolder;
+    world.reset();
+    std::filesystem::remove_all(folder);
+  }
   CityClient(uint16_t port, int currentCar) {
     World& w = *world;
+    // Each player's profile in a folder of its own.
+    static int n = 0;
+    w.dataFolder = (std::filesystem::temp_directory_path() /
+                    ("carcity-city-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+                       .string();
+    std::filesystem::remove_all(w.dataFolder);
+    std::filesystem::create_directories(w.dataFolder);
     auto* screen = w.SetService(std::make_shared<Screen>());
     screen->width = 1280;
     screen->height = 720;

@@ -319,11 +319,7 @@ class Session {
       throw ScriptError{"usage: get Type.field"};
     std::string type = spec.substr(0, dot);
     field = spec.substr(dot + 1);
-    if (actor < 0) {
-      Component* c = game_.world().FindComponentByTypeName(type);
-      if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
-      return c;
-    }
+    if (actor < 0) return game_.world().FindComponentByTypeName(type);
     for (auto& go : game_.world().objects()) {
       if (go->destroyed()) continue;
       auto* view = go->GetComponent<NetworkView>();
@@ -345,9 +341,12 @@ class Session {
 
   void Get(const std::string& target) {
     auto text = FieldText(target);
-    if (!text)
-      throw ScriptError{"no " + target.substr(0, target.find('.')) + " of player " +
-                        target.substr(target.find('@') + 1)};
+    if (!text) {
+      std::string type = target.substr(0, target.find('.'));
+      size_t at = target.find('@');
+      if (at == std::string::npos) throw ScriptError{"no active " + type + " in the loaded scenes"};
+      throw ScriptError{"no " + type + " of player " + target.substr(at + 1)};
+    }
     out_ << target << ": " << *text << "\n";
   }
 
