@@ -1,8 +1,10 @@
 // Spawning in the online city with a real room server: one character and one city car per
 // player, the car at the parking slot of the player's place in the room, the profile's city car,
 // control following ownership, and the room playing on when its master leaves.
+#include "character/game_manager_and_ui.h"
 #include "city_session.h"
 #include "content/online_templates.h"
+#include "platform/core/tags_layers.h"
 
 namespace carcity::testing {
 namespace {
@@ -122,6 +124,31 @@ TEST_F(Spawning, TheRoomPlaysOnWhenItsMasterLeaves) {
   EXPECT_TRUE(Hidden(c.Character(b.actor())));
   EXPECT_EQ(c.Car(b.actor())->SeatedPlayer(), b.actor());
   EXPECT_EQ(b.Character()->inVehicle.get(), b.Car());
+}
+
+}  // namespace
+}  // namespace carcity::testing
+
+namespace carcity::testing {
+namespace {
+
+// The HUD's exit button loads the menu: the player leaves the room and its character and car go
+// from everybody's city.
+TEST_F(Spawning, TheExitButtonLeavesTheRoomAndLoadsTheMenu) {
+  CityClient& a = Add();
+  CityClient& b = Add();
+  Join(a, "a");
+  Join(b, "b");
+  ASSERT_TRUE(Frames([&] { return AllSeeEveryone(); }));
+  int aActor = a.actor();
+  GameObject* hud = a.world->FindWithTag(tags::GameManager);
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->GetComponent<GameManagerAndUI>()->CallMethod("ExitLevel"));
+  ASSERT_TRUE(Frames([&] {
+    return a.world->activeScene()->name() == "Menu" && !a.net->client().InRoom() &&
+           !b.Character(aActor) && !b.Car(aActor);
+  }));
+  EXPECT_TRUE(b.Character() && b.Car());
 }
 
 }  // namespace
