@@ -28,7 +28,8 @@ struct OnlineTemplates {
 
 // Adds the templates to the World's resources (once; later calls return the same set). The
 // character spawns at spawnPoints[its place in the room].
-const OnlineTemplates& RegisterOnlineTemplates(World& world, const std::vector<Vector3>& spawnPoints);
+const OnlineTemplates& RegisterOnlineTemplates(World& world,
+                                               const std::vector<Vector3>& spawnPoints);
 
 // The local player's own kit around its character: the camera rig, the on-foot HUD (with the
 // exit button and the death panel) and the enter/exit panels.
