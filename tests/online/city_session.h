@@ -131,8 +131,9 @@ class CitySession : public ::testing::Test {
     options.max_players = 10;
     c.net->client().JoinOrCreateRoom("1", options);
     ASSERT_TRUE(Frames([&] { return c.net->client().InRoom(); }));
-    if (c.net->client().IsMasterClient() && c.net->client().room().scene.empty())
+    if (c.net->client().IsMasterClient() && c.net->client().room().scene.empty()) {
       ASSERT_TRUE(c.net->LoadLevel(kCitySceneName));
+    }
     ASSERT_TRUE(Frames([&] { return c.Character() && c.Car(); }))
         << nick << " has no character or car";
   }
