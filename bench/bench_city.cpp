@@ -27,7 +27,6 @@ namespace carcity {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kPlayers = 10;
 
 struct Client {
   std::unique_ptr<World> world = std::make_unique<World>();
@@ -100,7 +99,8 @@ size_t PoseBytes(bool received) {
   return net::Encode(net::PoseEvent{1, pose}).size();
 }
 
-void BM_CityFrameInAFullRoom(benchmark::State& state) {
+void BM_CityFrameInARoom(benchmark::State& state) {
+  const int kPlayers = static_cast<int>(state.range(0));
   Log serverLog;
   auto server = net::EmbeddedServer::Start(serverLog, 0);
   if (!server) {
@@ -127,8 +127,10 @@ void BM_CityFrameInAFullRoom(benchmark::State& state) {
   }
   bool ready = Until(clients, [&] {
     for (auto& c : clients)
-      if (c->world->FindObjectsOfType<Plx_EnterExitVehicle>(true).size() != kPlayers ||
-          c->world->FindObjectsOfType<Plx_EnterExitPlayer>(true).size() != kPlayers)
+      if (c->world->FindObjectsOfType<Plx_EnterExitVehicle>(true).size() !=
+              static_cast<size_t>(kPlayers) ||
+          c->world->FindObjectsOfType<Plx_EnterExitPlayer>(true).size() !=
+              static_cast<size_t>(kPlayers))
         return false;
     return true;
   });
@@ -179,7 +181,8 @@ void BM_CityFrameInAFullRoom(benchmark::State& state) {
                                        received * static_cast<double>(PoseBytes(true));
   state.counters["objects"] = static_cast<double>(me.world->objects().size());
 }
-BENCHMARK(BM_CityFrameInAFullRoom)->Unit(benchmark::kMillisecond)->Iterations(600);
+// 10: the full room of the budget; 1: the city with only this client, for comparison.
+BENCHMARK(BM_CityFrameInARoom)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 }  // namespace carcity
