@@ -55,6 +55,17 @@ class Printer : public ClientListener {
   }
   void OnPlayerEnteredRoom(const Player& p) override { Say("player entered: " + p.nickname); }
   void OnPlayerLeftRoom(const Player& p) override { Say("player left: " + p.nickname); }
+  void OnPlayerAwayChanged(const Player& p) override {
+    Say("player " + std::string(p.away ? "away: " : "back: ") + p.nickname);
+  }
+  void OnReconnecting(std::string_view why) override {
+    Say("reconnecting (" + std::string(why) + ")");
+  }
+  void OnReconnected(bool resumed) override {
+    Say(resumed ? "back in room \"" + c_.room().name + "\" as actor " +
+                      std::to_string(c_.local_player()->actor)
+                : "joined room \"" + c_.room().name + "\" again (the server had no seat)");
+  }
 
  private:
   void Say(const std::string& line) {

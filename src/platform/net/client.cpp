@@ -30,6 +30,8 @@ Client::Client(Log* log)
 
 Client::~Client() {
   if (peer_) {
+    // Closing the game gives its seat up; a crash leaves it waiting for the player.
+    if (state_ == ClientState::kInRoom && SendMessage(net::LeaveRoom{})) enet_host_flush(host_);
     enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
   }
@@ -266,7 +268,6 @@ void Client::Service() {
       peer_ = nullptr;
       queue_.emplace_back(TransportDown{"could not reach the server"});
     }
-    ServiceReconnect();
     // The same limit for reaching a room's server while moving there.
     if (peer_ && move_ && !move_->welcomed && NowMs() - connect_started_ms_ > connect_timeout_ms_) {
       enet_peer_reset(peer_);
@@ -275,6 +276,7 @@ void Client::Service() {
     }
   }
   dispatching_ = true;
+  ServiceReconnect();
   while (!paused_ && !queue_.empty()) {
     Incoming in = std::move(queue_.front());
     queue_.pop_front();

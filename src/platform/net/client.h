@@ -124,6 +124,11 @@ class Client {
 
   // The socket, for programs that wait on many clients at once (-1 when not connected).
   int native_socket() const;
+  // Bytes of UDP payload sent and received on the current connection (ENet's headers included).
+  struct Traffic {
+    uint64_t sent = 0, received = 0;
+  };
+  Traffic traffic() const;
 
  private:
   struct TransportDown {

@@ -25,6 +25,11 @@ constexpr std::size_t kMaxOwnBufferedCalls = 256;
 
 }  // namespace
 
+Client::Traffic Client::traffic() const {
+  if (!host_) return {};
+  return {host_->totalSentData, host_->totalReceivedData};
+}
+
 void Client::DropConnection() {
   if (!peer_) return;
   enet_peer_disconnect_now(peer_, 0);
@@ -124,7 +129,7 @@ void DiffPlayers(const std::vector<Player>& before, const std::vector<Player>& a
                  G&& entered) {
   auto has = [](const std::vector<Player>& list, const Player& p) {
     return std::any_of(list.begin(), list.end(), [&](const Player& q) {
-      return q.actor == p.actor && q.user_id == p.user_id;
+      return !q.is_local && q.actor == p.actor && q.user_id == p.user_id;
     });
   };
   for (const auto& p : before)
@@ -247,10 +252,11 @@ void Client::RejoinJoined(JoinedRoom& m) {
       own_buffered_.push_back({it->second, c.target, std::move(c.method), std::move(c.args)});
   }
 
-  DiffPlayers(
-      before, room_.players,
-      [&](const Player& p) { Notify([&](ClientListener& l) { l.OnPlayerLeftRoom(p); }); },
-      [&](const Player& p) { Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); }); });
+  // A fresh room: everybody in it is new, whatever numbers they had before.
+  for (const auto& p : before)
+    if (!p.is_local) Notify([&](ClientListener& l) { l.OnPlayerLeftRoom(p); });
+  for (const auto& p : room_.players)
+    if (!p.is_local) Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); });
   if (old_master != room_.master_actor && master_client()) {
     Player master = *master_client();
     Notify([&](ClientListener& l) { l.OnMasterClientSwitched(master); });

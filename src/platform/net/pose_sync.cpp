@@ -83,7 +83,7 @@ void PoseSync::Update() {
 }
 
 void PoseSync::SendIfDue() {
-  if (sendRate <= 0) return;
+  if (sendRate <= 0 || !view_->service->client().InRoom()) return;  // e.g. reconnecting
   double now = Now();
   if (now < nextSend_) return;
   double interval = 1.0 / sendRate;

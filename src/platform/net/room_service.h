@@ -132,7 +132,6 @@ class RoomService {
   struct Seat {
     int32_t actor = 0;
     std::string user_id, nickname, token;
-    uint8_t version = kProtocolVersion;
     uint64_t until_ms = 0;
     uint64_t last_heard_ms = 0;
   };

@@ -92,7 +92,6 @@ void RoomService::KeepSeat(Peer& p, Room& room) {
   seat.user_id = p.user_id;
   seat.nickname = p.nickname;
   seat.token = p.token;
-  seat.version = p.version;
   seat.until_ms = now_ms_ + rate_.seat_keep_ms;
   seat.last_heard_ms = p.last_heard_ms;
   auto& members = room.members;

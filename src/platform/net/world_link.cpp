@@ -131,6 +131,10 @@ void NetworkService::Destroy(GameObject* go) {
 }
 
 bool NetworkService::LoadLevel(const std::string& scene) {
+  if (client_.reconnecting()) {
+    world_.log().Write("LoadLevel " + scene + ": not while reconnecting to the room");
+    return false;
+  }
   if (client_.InRoom()) {
     if (!client_.IsMasterClient()) {
       world_.log().Write("LoadLevel " + scene + ": only the master client loads the room's scene");

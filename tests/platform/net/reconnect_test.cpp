@@ -14,6 +14,9 @@ struct Shown : public net::ClientListener {
   void OnReconnecting(std::string_view) override { ++reconnecting; }
   void OnReconnected(bool r) override { ++(r ? resumed : rejoined); }
   void OnPlayerAwayChanged(const net::Player& p) override { away.emplace_back(p.actor, p.away); }
+  std::vector<std::string> entered, left;
+  void OnPlayerEnteredRoom(const net::Player& p) override { entered.push_back(p.nickname); }
+  void OnPlayerLeftRoom(const net::Player& p) override { left.push_back(p.nickname); }
 };
 
 class ReconnectTest : public WorldFixture {
@@ -50,12 +53,16 @@ TEST_F(ReconnectTest, ADroppedPlayerComesBackToItsCharacterAndCar) {
   GameObject* bCar = b.Object(carView);
   GameObject* bCharacter = b.Object(charView);
   int32_t actor = a.actor();
+  // Time to look at the room while a is away.
+  a.client().SetReconnectPolicy({.first_delay_ms = 600});
 
   a.client().DropConnection();
   ASSERT_TRUE(Frames([&] { return bShown.away.size() == 1; }));
   EXPECT_EQ(bShown.away[0], std::make_pair(actor, true));
   EXPECT_EQ(aShown.reconnecting, 1);
   EXPECT_EQ(a.net->statusText(), "reconnecting");
+  EXPECT_FALSE(a.net->LoadLevel("City")) << "the room's scene is not loaded alone";
+  EXPECT_EQ(a.net->Instantiate("Car", {}, Quaternion::identity()), nullptr);
   // Nothing went anywhere meanwhile; b calls on a's car while a is away.
   EXPECT_EQ(a.Object(carView), car);
   EXPECT_EQ(b.Object(carView), bCar);
@@ -158,6 +165,12 @@ TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
   ASSERT_TRUE(Frames([&] {
     return a.client().room().players.size() == 2 && b.client().room().players.size() == 2;
   }));
+  // Each heard the other leave the old room and come into the new one, once.
+  ASSERT_TRUE(Frames([&] { return aShown.entered.size() == 1 && bShown.entered.size() == 1; }));
+  EXPECT_EQ(aShown.left, std::vector<std::string>{"b"});
+  EXPECT_EQ(aShown.entered, std::vector<std::string>{"b"});
+  EXPECT_EQ(bShown.left, std::vector<std::string>{"a"});
+  EXPECT_EQ(bShown.entered, std::vector<std::string>{"a"});
   // Each keeps its own objects (the same ones, under their new ids) and sees the other's again;
   // the copies from before the restart are gone, so nothing is doubled.
   int32_t carView = ViewOf(car);
@@ -173,6 +186,38 @@ TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
   ASSERT_TRUE(Frames([&] { return b.TargetOf(b.Object(carView))->calls.size() == 1; }));
   EXPECT_EQ(b.TargetOf(b.Object(carView))->calls[0], "Hit 2");
   EXPECT_EQ(a.TargetOf(car)->calls, std::vector<std::string>{"Hit 2"});
+}
+
+// No server comes back: one player gives up after its time, the other leaves meanwhile (the exit
+// button). Both end outside the room with their objects gone, as after a leave.
+TEST_F(ReconnectTest, GivingUpOrLeavingWhileReconnectingEndsOutsideTheRoom) {
+  WorldPeer& a = Add();
+  WorldPeer& b = Add();
+  Join(a, "a");
+  Join(b, "b");
+  a.client().SetReconnectPolicy({.give_up_ms = 700});
+  struct Ends : net::ClientListener {
+    std::vector<std::string> seen;
+    void OnLeftRoom() override { seen.push_back("left"); }
+    void OnDisconnected(std::string_view) override { seen.push_back("disconnected"); }
+  } aEnds, bEnds;
+  a.client().AddListener(&aEnds);
+  b.client().AddListener(&bEnds);
+  GameObject *character, *car;
+  CharacterAndCar(a, character, car);
+  ASSERT_TRUE(Frames([&] { return b.Targets().size() == 2; }));
+  server->Stop();
+  ASSERT_TRUE(Frames([&] { return a.client().reconnecting() && b.client().reconnecting(); }));
+  EXPECT_TRUE(b.client().LeaveRoom());
+  ASSERT_TRUE(Frames([&] { return aEnds.seen.size() == 2 && bEnds.seen.size() == 2; }));
+  std::vector<std::string> expected = {"left", "disconnected"};
+  for (WorldPeer* p : {&a, &b}) {
+    EXPECT_EQ(p->client().state(), net::ClientState::kDisconnected);
+    EXPECT_TRUE(p->Targets().empty());
+    EXPECT_EQ(p->net->statusText(), "");
+  }
+  EXPECT_EQ(aEnds.seen, expected);
+  EXPECT_EQ(bEnds.seen, expected);
 }
 
 TEST_F(ReconnectTest, ADroppedMasterHandsItsRoleOnAndItsObjectsStay) {

@@ -124,7 +124,8 @@ TEST_P(RoomsTest, MasterPassesToNextPlayerInJoinOrder) {
 
   a.client.LeaveRoom();
   ASSERT_TRUE(Pump([&] { return b.client.IsMasterClient(); }));
-  EXPECT_TRUE(c.rec.Has("master " + std::to_string(b.actor())));
+  // c may hear of it a round later than b (another I/O thread).
+  EXPECT_TRUE(Pump([&] { return c.rec.Has("master " + std::to_string(b.actor())); }));
   EXPECT_FALSE(c.client.IsMasterClient());
   ASSERT_TRUE(Pump([&] { return c.client.master_client()->actor == b.actor(); }));
 
