@@ -1,17 +1,21 @@
 // The online city drawn in a real window (run under a virtual display for the software renderer):
 // one frame from street level by the parking lot and one from above the blocks, at the "Good"
 // and "Fastest" quality levels, with the preview's six parked cars and without them (the city
-// alone), with the frame's draw calls and triangles; and building the
-// city's geometry and colliders once, headless.
+// alone), with the frame's draw calls and triangles; building the city's geometry and colliders
+// once; and one headless frame of the city with ten parked cars.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/lib/game.h"
+#include "content/car_templates.h"
 #include "content/city_grid.h"
+#include "content/city_layout.h"
 #include "content/city_preview.h"
+#include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/quality_levels.h"
@@ -98,6 +102,32 @@ void BM_CityBuildGeometry(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CityBuildGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One headless frame (no renderer) of ten cars resting at their parking slots, in the city (1)
+// or on a bare ground box (0): what the city's colliders, lights and signs add to a client's
+// frame.
+void BM_CityHeadlessFrame(benchmark::State& state) {
+  World w;
+  w.log().SetEcho(false);
+  std::vector<Vector3> slots;
+  if (state.range(0)) {
+    slots = BuildCityGeometry(w).parkingSlots;
+  } else {
+    GameObject* ground = w.CreateGameObject("Ground");
+    ground->layer = layers::Terrain;
+    ground->transform()->SetPosition({0, city::kRoadY - 0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
+    for (int k = 0; k < city::kSlots; ++k)
+      slots.push_back(city::kFirstSlot + Vector3{0, 0, city::kSlotPitch * static_cast<float>(k)});
+  }
+  auto cars = GarageCarTemplates(CarRole::Other);
+  for (size_t k = 0; k < slots.size(); ++k)
+    w.Instantiate(*cars[k % cars.size()], slots[k], Quaternion::identity());
+  for (int i = 0; i < 60; ++i) w.Frame(0.02f);
+  for (auto _ : state) w.Frame(0.02f);
+  state.SetLabel(state.range(0) ? "city" : "bare ground");
+}
+BENCHMARK(BM_CityHeadlessFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace carcity

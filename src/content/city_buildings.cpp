@@ -194,7 +194,9 @@ void BuildHouseBlock(CityParts& p, float x0, float z0, float x1, float z1, unsig
   // Hedges along the pavement, with a gap at each house's path.
   Color hedge{0.2f, 0.38f, 0.18f, 1};
   const float setback = 4, hw = 9, hd = 8, pitch = 15;
-  auto house = [&](float cx, float cz, Vector3 front) {
+  // `backTree`: a tree in the back garden (not behind the corner houses, whose gardens meet the
+  // side rows).
+  auto house = [&](float cx, float cz, Vector3 front, bool backTree) {
     bool alongX = std::fabs(front.z) > 0.5f;
     float w = alongX ? hw : hd, dep = alongX ? hd : hw;
     float hx0 = cx - w / 2, hx1 = cx + w / 2, hz0 = cz - dep / 2, hz1 = cz + dep / 2;
@@ -215,8 +217,10 @@ void BuildHouseBlock(CityParts& p, float x0, float z0, float x1, float z1, unsig
                   {0.8f, 0.76f, 0.7f, 1});
     p.boxes.push_back(
         {"House", {cx, (y + top + 2.6f) / 2, cz}, {w, top + 2.6f - y, dep}, layers::Walls});
-    AddTree(p, Vector3{cx, y, cz} - front * (dep / 2 + 5) + Vector3{d(-3, 3), 0, d(-3, 3)}, d(6, 9),
-            d.Pick(kLeaves));
+    float depth = alongX ? dep : w;
+    if (backTree)
+      AddTree(p, Vector3{cx, y, cz} - front * (depth / 2 + 5) + Vector3{d(-2, 2), 0, d(-2, 2)},
+              d(6, 9), d.Pick(kLeaves));
   };
   auto hedgeLine = [&](Vector3 a, Vector3 b) {
     Vector3 c = (a + b) * 0.5f, s = b - a;
@@ -228,16 +232,17 @@ void BuildHouseBlock(CityParts& p, float x0, float z0, float x1, float z1, unsig
   float first = ix0 + (ix1 - ix0 - pitch * static_cast<float>(across)) / 2 + pitch / 2;
   for (int i = 0; i < across; ++i) {
     float cx = first + pitch * static_cast<float>(i);
-    house(cx, iz0 + setback + hd / 2, {0, 0, -1});
-    house(cx, iz1 - setback - hd / 2, {0, 0, 1});
+    bool inner = i > 0 && i + 1 < across;
+    house(cx, iz0 + setback + hd / 2, {0, 0, -1}, inner);
+    house(cx, iz1 - setback - hd / 2, {0, 0, 1}, inner);
     hedgeLine({cx - pitch / 2 + 0.8f, 0, iz0 + 0.4f}, {cx - 1.2f, 0, iz0 + 0.4f});
     hedgeLine({cx + 1.2f, 0, iz0 + 0.4f}, {cx + pitch / 2 - 0.8f, 0, iz0 + 0.4f});
     hedgeLine({cx - pitch / 2 + 0.8f, 0, iz1 - 0.4f}, {cx - 1.2f, 0, iz1 - 0.4f});
     hedgeLine({cx + 1.2f, 0, iz1 - 0.4f}, {cx + pitch / 2 - 0.8f, 0, iz1 - 0.4f});
   }
   for (float cz = iz0 + 22; cz < iz1 - 20; cz += pitch) {
-    house(ix0 + setback + hd / 2, cz, {-1, 0, 0});
-    house(ix1 - setback - hd / 2, cz, {1, 0, 0});
+    house(ix0 + setback + hd / 2, cz, {-1, 0, 0}, true);
+    house(ix1 - setback - hd / 2, cz, {1, 0, 0}, true);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "content/city_grid.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,27 @@ void StreetMarkings(CityParts& p) {
   for (size_t j = 0; j < kStreetZ.size(); ++j)
     for (size_t i = 0; i + 1 < kStreetX.size(); ++i)
       segment(false, kStreetZ[j], kStreetX[i] + kHalfRoad, kStreetX[i + 1] - kHalfRoad);
+}
+
+// A traffic light on the right-hand corner before each crossing, for each way in; the streets
+// along z show green, those along x red. None stands in the lot's opening.
+void TrafficLights(CityParts& p) {
+  const float s = kHalfRoad + 0.6f;
+  for (float x : kStreetX)
+    for (float z : kStreetZ) {
+      struct Corner {
+        float dx, dz;
+        Vector3 facing;
+        bool green;
+      };
+      for (const Corner& c : {Corner{s, -s, {0, 0, -1}, true}, Corner{-s, s, {0, 0, 1}, true},
+                              Corner{-s, -s, {-1, 0, 0}, false}, Corner{s, s, {1, 0, 0}, false}}) {
+        Vector3 at{x + c.dx, kPavementY, z + c.dz};
+        bool inLot = at.x > kLotOpenX0 && at.x < kLotOpenX1 && at.z > kLotOpenZ0 + kHalfRoad &&
+                     at.z < kLotOpenZ1 - kHalfRoad;
+        if (!inLot) AddTrafficLight(p, at, c.facing, c.green);
+      }
+    }
 }
 
 // The ground under everything, the pavements round the outside, the wall and the quay with water.
@@ -212,10 +234,12 @@ std::shared_ptr<Material> SurfaceMaterial(Surface s) {
 }
 
 const char* SurfaceName(Surface s) {
-  static const char* names[kSurfaceCount] = {
-      "CityAsphalt", "CityMarkings", "CityPavements", "CityKerbs", "CityGrass",
-      "CityWalls",   "CityOffices",  "CityShops",     "CityFlats", "CityRoofs",
-      "CityAwnings", "CityTrees",    "CitySteel",     "CityLamps", "CityWater"};
+  static const char* const names[] = {
+      "CityAsphalt",    "CityMarkings",    "CityPavements", "CityKerbs", "CityGrass",
+      "CityWalls",      "CityOffices",     "CityShops",     "CityFlats", "CityRoofs",
+      "CityAwnings",    "CityTrees",       "CitySteel",     "CityLamps", "CityWater",
+      "CitySignalsRed", "CitySignalsGreen"};
+  static_assert(std::size(names) == kSurfaceCount, "one name per surface kind");
   return names[s];
 }
 
@@ -237,8 +261,8 @@ CityPlaces Places() {
                                {kTrampolineRadius * 1.6f, 1.2f, kTrampolineRadius * 1.6f}));
   // The water off the quay, and everything below the map.
   float wz0 = kMapZ0 - 200, wz1 = kMapZ1 + 200;
-  c.deadZones.push_back(Box({kMapX1 + 1 + kWaterWidth / 2, kWaterY - 2, (wz0 + wz1) / 2},
-                            {kWaterWidth - 2, 4.6f, wz1 - wz0}));
+  c.deadZones.push_back(Box({kMapX1 + kWaterWidth / 2, kWaterY - 2, (wz0 + wz1) / 2},
+                            {kWaterWidth, 4.6f, wz1 - wz0}));
   c.deadZones.push_back(Box({(kMapX0 + kMapX1) / 2, -30, (kMapZ0 + kMapZ1) / 2}, {2000, 20, 2000}));
   return c;
 }
@@ -249,6 +273,7 @@ CityPlaces BuildCityGeometry(World& world) {
   CityParts p;
   GroundAndEdges(p);
   StreetMarkings(p);
+  TrafficLights(p);
   Skyline(p);
   unsigned seed = 11;
   for (size_t r = 0; r + 1 < kStreetZ.size(); ++r)

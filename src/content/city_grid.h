@@ -19,6 +19,7 @@ struct CityPlaces {
   Bounds workZone;                   // the box of the work clicker's trigger
   Bounds lookShopZone, carShopZone;  // where the look shop booth and the car shop stand
   Vector3 lookShopStand;             // where the look shop's preview character stands
+  Vector3 lookShopFacing{-1, 0, 0};  // the way out of the booth's open front, for the model
   std::vector<Bounds> ragdollZones, deadZones;
 };
 

@@ -23,6 +23,10 @@ inline constexpr std::array<std::array<BlockType, 4>, 3> kBlocks = {{
     {BlockType::Houses, BlockType::Office, BlockType::Shops, BlockType::Office},
 }};
 
+// The places below are fixed in the city's coordinates by the parking slots; the lot's block is
+// the cell between kStreetX[2], kStreetX[3], kStreetZ[1] and kStreetZ[2].
+static_assert(kBlocks[1][2] == BlockType::ParkingLot);
+
 // Heights: the road surface, and the pavements and blocks one kerb above it.
 inline constexpr float kRoadY = 2.08f;
 inline constexpr float kKerb = 0.15f;

@@ -100,19 +100,21 @@ void CarShop(CityParts& p) {
   Vector3 c = kCarShopCentre, s = kCarShopSize;
   float x0 = c.x - s.x / 2, x1 = c.x + s.x / 2, z0 = c.z - s.z / 2, z1 = c.z + s.z / 2;
   float y = kPavementY;
-  AddWalls(p.meshes[kShopFront], x0, z0, x1, z1, y, y + s.y, 6, s.y, {0.85f, 0.88f, 0.92f, 1});
+  // Tall glass all round, in two bands.
+  AddWalls(p.meshes[kOfficeFacade], x0, z0, x1, z1, y, y + s.y, 4, s.y / 2, {0.86f, 0.94f, 1, 1});
   AddFlatRoof(p, x0, z0, x1, z1, y + s.y, {0.2f, 0.22f, 0.26f, 1});
   // A fascia with the name over the corner facing the walk.
   AddBox(p.meshes[kPlain], {x0 - 0.2f, y + s.y - 0.9f, c.z}, {0.3f, 1.4f, s.z - 1},
          {0.12f, 0.14f, 0.18f, 1});
   p.signs.push_back(
       {"Автосалон", {x0 - 0.4f, y + s.y - 0.9f, c.z}, {1, 0, 0}, 0.9f, {1, 0.8f, 0.25f, 1}});
-  // Flags by the entrance.
-  for (float dz : {-s.z / 2 - 1.5f, s.z / 2 + 1.5f}) {
-    AddBox(p.meshes[kMetal], {x0 - 1.5f, y + 3.5f, c.z + dz * 0.5f}, {0.1f, 7, 0.1f},
-           {0.8f, 0.8f, 0.82f, 1});
-    AddBox(p.meshes[kPlain], {x0 - 1.5f, y + 5.8f, c.z + dz * 0.5f + 0.7f}, {0.04f, 1.6f, 1.3f},
+  // Flags either side of the front, clear of the name.
+  for (float side : {-1.f, 1.f}) {
+    float z = c.z + side * (s.z / 2 + 1.2f);
+    AddBox(p.meshes[kMetal], {x0 - 1.5f, y + 3, z}, {0.1f, 6, 0.1f}, {0.8f, 0.8f, 0.82f, 1});
+    AddBox(p.meshes[kPlain], {x0 - 1.5f, y + 4.9f, z - side * 0.7f}, {0.04f, 1.6f, 1.3f},
            {0.95f, 0.7f, 0.15f, 1});
+    p.boxes.push_back({"FlagPole", {x0 - 1.5f, y + 3, z}, {0.12f, 6, 0.12f}, layers::Walls});
   }
 }
 
@@ -121,6 +123,9 @@ void CarShop(CityParts& p) {
 void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1) {
   // The lot itself is the street's asphalt, open to the west and to the streets at its ends; the
   // rest of the block stands on a slab whose west edge is the walk.
+  // The lot's asphalt is newer and lighter than the street's.
+  AddGroundRect(p.meshes[kAsphalt], x0, z0, kWalkX0, z1, kRoadY + 0.006f, 4,
+                {1.15f, 1.13f, 1.1f, 1});
   LotMarkings(p);
   AddSlab(p, "LotBlock", kWalkX0, z0, x1, z1);
   AddBlockLamps(p, kWalkX0, z0, x1, z1, kSouth | kNorth | kEast);
@@ -143,9 +148,8 @@ void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1) {
   // Flats over shops on the north-east corner, trees on the plaza.
   AddShopBuilding(p, 47, 8, x1 - kPavementWidth, z1 - kPavementWidth, 3, {1, 0, 0},
                   {0.82f, 0.62f, 0.5f, 1}, {0.1f, 0.45f, 0.3f, 1});
-  for (Vector3 t : {Vector3{40, 0, 0}, Vector3{52, 0, 0}, Vector3{24, 0, -16}, Vector3{24, 0, 30}})
+  for (Vector3 t : {Vector3{40, 0, 0}, Vector3{52, 0, 0}, Vector3{58, 0, -4}, Vector3{24, 0, 30}})
     AddTree(p, t + Vector3{0, kPavementY, 0}, 7.5f, {0.3f, 0.52f, 0.22f, 1});
-  (void)x0;
 }
 
 }  // namespace carcity::city

@@ -168,6 +168,24 @@ void AddLamp(CityParts& p, Vector3 at, Vector3 reach) {
   p.boxes.push_back({"LampPost", at + Vector3{0, h / 2, 0}, {0.2f, h, 0.2f}, layers::Walls});
 }
 
+void AddTrafficLight(CityParts& p, Vector3 at, Vector3 facing, bool green) {
+  const float h = 3.4f;
+  Color dark{0.12f, 0.13f, 0.14f, 1};
+  AddBox(p.meshes[kMetal], at + Vector3{0, h / 2, 0}, {0.12f, h, 0.12f}, dark);
+  Vector3 head = at + Vector3{0, h - 0.45f, 0} + facing * 0.15f;
+  AddBox(p.meshes[kPlain], head, {0.32f, 1.0f, 0.32f}, dark);
+  Vector3 lens =
+      std::fabs(facing.x) > 0.5f ? Vector3{0.04f, 0.22f, 0.22f} : Vector3{0.22f, 0.22f, 0.04f};
+  Vector3 front = head + facing * 0.17f;
+  Color off{0.22f, 0.2f, 0.16f, 1};
+  AddBox(green ? p.meshes[kPlain] : p.meshes[kSignalRed], front + Vector3{0, 0.3f, 0}, lens,
+         green ? off : Color::white());
+  AddBox(p.meshes[kPlain], front, lens, off);
+  AddBox(green ? p.meshes[kSignalGreen] : p.meshes[kPlain], front - Vector3{0, 0.3f, 0}, lens,
+         green ? Color::white() : off);
+  p.boxes.push_back({"TrafficLight", at + Vector3{0, h / 2, 0}, {0.16f, h, 0.16f}, layers::Walls});
+}
+
 void AddSlab(CityParts& p, const std::string& name, float x0, float z0, float x1, float z1) {
   AddGroundRect(p.meshes[kPavement], x0, z0, x1, z1, kPavementY, 2, Color::white());
   Color kerb{0.72f, 0.72f, 0.7f, 1};

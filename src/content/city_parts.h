@@ -2,12 +2,17 @@
 // What the city's builders fill in: one mesh per surface kind for the whole city (the renderer
 // draws each as one item), the static boxes for the colliders, the street lamps and the signs.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/math/color.h"
 #include "platform/math/vector.h"
 #include "platform/render/mesh.h"
+
+namespace carcity {
+class Texture2D;
+}
 
 namespace carcity::city {
 
@@ -27,6 +32,8 @@ enum Surface : int {
   kMetal,
   kGlow,  // lamp heads and lit signs
   kWater,
+  kSignalRed,  // traffic lights showing red and green
+  kSignalGreen,
   kSurfaceCount
 };
 
@@ -51,6 +58,10 @@ struct CityParts {
   std::vector<Vector3> lamps;  // where each street lamp's light hangs
   std::vector<Sign> signs;
 };
+
+// The generated texture of a surface kind (one tile of it, city_textures.cpp), or null for plain
+// colour.
+std::shared_ptr<Texture2D> SurfaceTexture(Surface s);
 
 // Geometry helpers. Faces wind clockwise seen from outside; texture coordinates repeat per tile.
 // A quad from corner `a` along `right` and `up` (as seen from the front), its texture repeated
@@ -87,6 +98,9 @@ void BuildParkBlock(CityParts& p, float x0, float z0, float x1, float z1, unsign
 void BuildLotBlock(CityParts& p, float x0, float z0, float x1, float z1);
 // A raised pavement slab with its kerbs over the rectangle, and its collider.
 void AddSlab(CityParts& p, const std::string& name, float x0, float z0, float x1, float z1);
+// A traffic light on a corner, its lamps facing `facing` (the way the traffic it holds comes
+// from), showing green or red.
+void AddTrafficLight(CityParts& p, Vector3 at, Vector3 facing, bool green);
 // Lamps along the pavement ring of a block, every kLampSpacing metres, on the sides in `sides`
 // (kSouth | kNorth | kWest | kEast).
 enum Side : int { kSouth = 1, kNorth = 2, kWest = 4, kEast = 8, kAllSides = 15 };
@@ -98,14 +112,4 @@ void AddShopBuilding(CityParts& p, float x0, float z0, float x1, float z1, int f
 // A flat roof with a parapet and its collider box for the whole building, `top` high.
 void AddFlatRoof(CityParts& p, float x0, float z0, float x1, float z1, float top, Color parapet);
 
-}  // namespace carcity::city
-
-namespace carcity {
-class Texture2D;
-}
-#include <memory>
-
-namespace carcity::city {
-// The generated texture of a surface kind (one tile of it), or null for plain colour.
-std::shared_ptr<Texture2D> SurfaceTexture(Surface s);
 }  // namespace carcity::city

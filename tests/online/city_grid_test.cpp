@@ -17,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_render.h"
+#include "platform/render/text_mesh.h"
 
 namespace carcity {
 namespace {
@@ -100,11 +101,34 @@ TEST_F(CityGrid, ZonesStandClearOfTheLotAndOfEachOther) {
     EXPECT_LE(hit.point.y, zones[i].min.y + 0.8f) << "zone " << i;
     EXPECT_GE(hit.point.y, zones[i].min.y - 0.5f) << "zone " << i;
   }
+  // Each place has its sign over it, facing the way a player comes.
+  struct Signed {
+    const char* text;
+    Bounds zone;
+  };
+  for (const Signed& sg : {Signed{"Работа", places.workZone}, Signed{"Стиль", places.lookShopZone},
+                           Signed{"Автосалон", places.carShopZone}}) {
+    TextMesh* found = nullptr;
+    for (TextMesh* t : w.FindObjectsOfType<TextMesh>())
+      if (t->text == sg.text) found = t;
+    ASSERT_NE(found, nullptr) << sg.text;
+    Vector3 d = found->transform()->position() - sg.zone.center();
+    EXPECT_LT(Vector3(d.x, 0, d.z).magnitude(), 7.f) << sg.text;
+    EXPECT_GT(found->transform()->position().y, sg.zone.max.y - 0.5f) << sg.text;
+    // Read from the walk, west of the places: the text's front faces -x.
+    EXPECT_GT((found->transform()->rotation() * Vector3{0, 0, 1}).x, 0.9f) << sg.text;
+  }
   // The look shop's model stands on the booth's podium, inside the booth's zone.
   RaycastHit floor;
   ASSERT_TRUE(Physics::Raycast(w, places.lookShopStand + Vector3{0, 1, 0}, {0, -1, 0}, floor, 3));
   EXPECT_NEAR(floor.point.y, places.lookShopStand.y, 0.05f);
   EXPECT_TRUE(Inside(places.lookShopZone, places.lookShopStand + Vector3{0, 0.1f, 0}));
+  // The model faces out of the booth's open front; its back is to the booth's wall.
+  Vector3 chest = places.lookShopStand + Vector3{0, 1.2f, 0};
+  EXPECT_FALSE(Physics::Raycast(w, chest, places.lookShopFacing, 8));
+  RaycastHit back;
+  ASSERT_TRUE(Physics::Raycast(w, chest, places.lookShopFacing * -1.f, back, 8));
+  EXPECT_EQ(back.collider->gameObject()->name, "BoothWall");
   // The dead zones: the water off the quay, and everything below the ground.
   bool below = false, water = false;
   for (const Bounds& d : places.deadZones) {
@@ -113,6 +137,13 @@ TEST_F(CityGrid, ZonesStandClearOfTheLotAndOfEachOther) {
   }
   EXPECT_TRUE(below);
   EXPECT_TRUE(water);
+  // Whoever goes over the quay's railing lands in the water's zone, right by the wall too.
+  float quay = city::kStreetX.back() + city::kRoadWidth / 2 + city::kEdge;
+  for (float x : {quay + 0.3f, quay + 20.f}) {
+    bool dead = false;
+    for (const Bounds& d : places.deadZones) dead |= Inside(d, {x, city::kWaterY - 0.5f, 0});
+    EXPECT_TRUE(dead) << x;
+  }
 }
 
 TEST_F(CityGrid, TheOuterStreetsFormALoopOfClearRoad) {
@@ -151,29 +182,50 @@ TEST_F(CityGrid, TheOuterStreetsFormALoopOfClearRoad) {
               std::vector<std::string>{});
 }
 
-TEST_F(CityGrid, ACarDroppedAtItsSlotSettlesWithinASecond) {
-  GameObject* car = w.Instantiate(*GarageCarTemplates(CarRole::Player)[0], places.parkingSlots[0],
-                                  Quaternion::identity());
-  auto* body = car->GetComponent<Rigidbody>();
-  ASSERT_NE(body, nullptr);
-  float lowest = 1e9f, reboundAfterLowest = 0;
-  for (int i = 0; i < 50; ++i) {
-    w.Frame(0.02f);
-    float y = car->transform()->position().y;
-    if (y < lowest) {
-      lowest = y;
-      reboundAfterLowest = 0;
+TEST(CityGridCars, EveryCarDroppedAtItsSlotSettlesWithinASecond) {
+  auto templates = GarageCarTemplates(CarRole::Player);
+  ASSERT_FALSE(templates.empty());
+  for (size_t car = 0; car < templates.size(); ++car) {
+    World w;
+    CityPlaces places = BuildCityGeometry(w);
+    size_t slot = car % places.parkingSlots.size();
+    Vector3 at = places.parkingSlots[slot];
+    GameObject* go = w.Instantiate(*templates[car], at, Quaternion::identity());
+    auto* body = go->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    float lowest = 1e9f, rebound = 0;
+    for (int i = 0; i < 50; ++i) {
+      w.Frame(0.02f);
+      float y = go->transform()->position().y;
+      if (y < lowest) lowest = y, rebound = 0;
+      rebound = std::max(rebound, y - lowest);
     }
-    reboundAfterLowest = std::max(reboundAfterLowest, y - lowest);
+    Vector3 end = go->transform()->position();
+    EXPECT_LT(at.y - lowest, 0.15f) << "car " << car << " fell " << at.y - lowest;
+    EXPECT_LT(rebound, 0.03f) << "car " << car;
+    EXPECT_LT(std::fabs(body->velocity().y), 0.05f) << "car " << car;
+    EXPECT_LT((end - at).magnitude(), 0.2f)
+        << "car " << car << " moved to " << end.x << "," << end.y << "," << end.z;
   }
-  float y = car->transform()->position().y;
-  EXPECT_LT(places.parkingSlots[0].y - lowest, 0.15f)
-      << "fell " << places.parkingSlots[0].y - lowest;
-  EXPECT_LT(reboundAfterLowest, 0.03f);
-  EXPECT_LT(std::fabs(body->velocity().y), 0.05f);
-  EXPECT_LT(Vector3(car->transform()->position() - places.parkingSlots[0]).magnitude(), 0.2f)
-      << "moved to " << car->transform()->position().x << "," << y << ","
-      << car->transform()->position().z;
+}
+
+TEST_F(CityGrid, PostsAndTreesStandOutsideTheBuildings) {
+  const std::vector<std::string> small = {"TreeTrunk", "LampPost", "TrafficLight", "FlagPole"};
+  const std::vector<std::string> solid = {"Building",  "House",    "Fountain",
+                                          "BoothWall", "EdgeWall", "Trampoline"};
+  int checked = 0;
+  for (BoxCollider* b : w.FindObjectsOfType<BoxCollider>()) {
+    const std::string& name = b->gameObject()->name;
+    if (std::find(small.begin(), small.end(), name) == small.end()) continue;
+    ++checked;
+    Vector3 at = b->transform()->position();
+    for (Collider* c : Physics::OverlapBox(w, at, b->size * 0.45f)) {
+      const std::string& other = c->gameObject()->name;
+      EXPECT_EQ(std::find(solid.begin(), solid.end(), other), solid.end())
+          << name << " at " << at.x << "," << at.z << " stands in a " << other;
+    }
+  }
+  EXPECT_GT(checked, 200);
 }
 
 TEST_F(CityGrid, TheCityIsDrawnInAFewItemsWithItsGroundFacingUp) {
