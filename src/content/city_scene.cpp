@@ -97,10 +97,11 @@ void BuildCityScene(World& w, Scene&) {
   feed->AddComponent<RectTransform>()->Place({1, 1}, {-20, -120}, {540, 360});
   feed->AddComponent<KillFeed>()->killListingItem = KillLine();
 
-  Vector3 toStreet = places.carShopZone.center() - places.lookShopStand;
-  toStreet.y = 0;
-  Quaternion facing = toStreet.sqrMagnitude() > 1e-4f
-                          ? Quaternion::LookRotation(toStreet.normalized(), Vector3::up())
+  // The shop's model looks out of the booth's open front.
+  Vector3 out = places.lookShopFacing;
+  out.y = 0;
+  Quaternion facing = out.sqrMagnitude() > 1e-4f
+                          ? Quaternion::LookRotation(out.normalized(), Vector3::up())
                           : Quaternion::identity();
   GameObject* lookShop = BuildLookShop(w, places.lookShopStand, facing, canvas);
   auto* lookZone = w.CreateGameObject("LookShopZone")->AddComponent<CityZonePanel>();
