@@ -2,6 +2,7 @@
 
 #include "content/character_demo_scene.h"
 #include "content/city_preview.h"
+#include "content/city_scene.h"
 #include "content/garage_scene.h"
 #include "content/look_shop_scene.h"
 #include "content/menu_scene.h"
@@ -16,6 +17,7 @@ void RegisterScenes(World& world) {
   world.RegisterScene(0, kTuningSceneName, BuildTuningScene);
   world.RegisterScene(kCharacterDemoBuildIndex, kCharacterDemoSceneName, BuildCharacterDemoScene);
   world.RegisterScene(1, kMenuSceneName, BuildMenuScene);
+  world.RegisterScene(kCityBuildIndex, kCitySceneName, BuildCityScene);
   RegisterTrackScenes(world);
   RegisterOnlineScreens(world);
   world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);

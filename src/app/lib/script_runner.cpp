@@ -1,19 +1,24 @@
 #include "app/lib/script_runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/lib/game.h"
-#include "platform/input/input.h"
 #include "app/lib/input_lines.h"
 #include "platform/core/field_table.h"
+#include "platform/input/input.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/net/world_link.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "profile/prefs.h"
@@ -180,6 +185,15 @@ class Session {
     } else if (cmd == "get") {
       need(2, "get Type.field");
       Get(w[1]);
+    } else if (cmd == "join") {
+      need(2, "join ROOM");
+      Join(w[1]);
+    } else if (cmd == "realtime") {
+      need(2, "realtime SECONDS");
+      RealTime(ParseSeconds(w[1], "real time"), nullptr);
+    } else if (cmd == "until") {
+      need(4, "until Type.field[@ACTOR] VALUE SECONDS");
+      Until(w[1], w[2], ParseSeconds(w[3], "time limit"));
     } else if (cmd == "active") {
       need(2, "active NAME");
       out_ << w[1] << ": " << (AnyObject(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
@@ -288,16 +302,108 @@ class Session {
       throw ScriptError{type + "." + method + " does not take that argument"};
   }
 
-  void Get(const std::string& target) {
-    size_t dot = target.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+  // "Type.field", or "Type.field@ACTOR": the component on an object whose network view the room's
+  // player ACTOR owns (each side of an online game reads the others' copies so).
+  Component* FieldOwner(const std::string& target, std::string& field) {
+    std::string spec = target;
+    int actor = -1;
+    if (size_t at = spec.find('@'); at != std::string::npos) {
+      const std::string n = spec.substr(at + 1);
+      auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), actor);
+      if (ec != std::errc() || p != n.data() + n.size() || actor < 0)
+        throw ScriptError{"'" + n + "' is not a player number"};
+      spec = spec.substr(0, at);
+    }
+    size_t dot = spec.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
       throw ScriptError{"usage: get Type.field"};
-    std::string type = target.substr(0, dot), field = target.substr(dot + 1);
-    Component* c = game_.world().FindComponentByTypeName(type);
-    if (!c) throw ScriptError{"no active " + type + " in the loaded scenes"};
+    std::string type = spec.substr(0, dot);
+    field = spec.substr(dot + 1);
+    if (actor < 0) return game_.world().FindComponentByTypeName(type);
+    for (auto& go : game_.world().objects()) {
+      if (go->destroyed()) continue;
+      auto* view = go->GetComponent<NetworkView>();
+      if (!view || view->ownerActor != actor) continue;
+      for (auto& c : go->components())
+        if (!c->destroyed_ && c->typeName() == type) return c.get();
+    }
+    return nullptr;
+  }
+
+  std::optional<std::string> FieldText(const std::string& target) {
+    std::string field;
+    Component* c = FieldOwner(target, field);
+    if (!c) return std::nullopt;
     auto v = c->Fields().Get(*c, field);
-    if (!v) throw ScriptError{type + " has no readable field " + field};
-    out_ << target << ": " << FormatField(*v) << "\n";
+    if (!v) throw ScriptError{std::string(c->typeName()) + " has no readable field " + field};
+    return FormatField(*v);
+  }
+
+  void Get(const std::string& target) {
+    auto text = FieldText(target);
+    if (!text) {
+      std::string type = target.substr(0, target.find('.'));
+      size_t at = target.find('@');
+      if (at == std::string::npos) throw ScriptError{"no active " + type + " in the loaded scenes"};
+      throw ScriptError{"no " + type + " of player " + target.substr(at + 1)};
+    }
+    out_ << target << ": " << *text << "\n";
+  }
+
+  // Frames at the pace of real time (the network runs on it), until `done` holds or the time is
+  // up; false then.
+  bool RealTime(float seconds, const std::function<bool()>& done) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+      const auto next = Clock::now() + std::chrono::duration<double>(Game::kFixedFrame);
+      game_.Step();
+      if (done && done()) return true;
+      std::this_thread::sleep_until(next);
+    }
+    return !done;
+  }
+
+  void Until(const std::string& target, const std::string& value, float seconds) {
+    std::string last = "(none)";
+    bool ok = RealTime(seconds, [&] {
+      auto text = FieldText(target);
+      if (text) last = *text;
+      return text && *text == value;
+    });
+    if (!ok)
+      throw ScriptError{target + " is " + last + ", not " + value + ", after " +
+                        std::to_string(seconds) + " s"};
+    out_ << target << ": " << last << "\n";
+  }
+
+  // Joins (or opens) a numbered room of the room server; the room's master loads the city and
+  // everybody follows it there.
+  void Join(const std::string& room) {
+    NetworkService& net = Network(game_.world());
+    net::Client& client = net.client();
+    client.SetAutomaticallySyncScene(true);
+    if (!client.IsConnectedAndReady()) {
+      SaveManager* profile = SaveManager::instance(game_.world());
+      std::string nick = profile && !profile->PlayerName.empty() ? profile->PlayerName : "Player";
+      if (!client.IsConnected() && !net.Connect(nick))
+        throw ScriptError{"cannot connect to the room server"};
+      if (!RealTime(15, [&] { return client.IsConnectedAndReady(); }))
+        throw ScriptError{"no answer from the room server at " + net.serverHost + ":" +
+                          std::to_string(net.serverPort)};
+    }
+    net::RoomOptions options;
+    options.max_players = 10;
+    if (!client.JoinOrCreateRoom(room, options)) throw ScriptError{"cannot join room " + room};
+    // Until in the room, or the server said no (the client is back on the master or in the lobby).
+    if (!RealTime(15, [&] { return client.state() != net::ClientState::kJoiningRoom; }) ||
+        !client.InRoom())
+      throw ScriptError{"could not join room " + room};
+    if (client.IsMasterClient() && client.room().scene.empty()) net.LoadLevel("City");
+    if (!RealTime(15, [&] { return game_.world().activeScene()->name() == "City"; }))
+      throw ScriptError{"the room's city did not load"};
+    Frames(2);
+    out_ << "joined room " << room << " as player " << client.local_player()->actor << "\n";
   }
 
   std::string LabelText(const std::string& name) {

@@ -544,7 +544,9 @@ void World::Frame(float dt) {
   time_.deltaTime = sdt;
   time_.time += sdt;
 
-  for (System* s : systems_) s->BeginFrame(*this);
+  // By index: servicing the network builds the objects that arrived, and their first body or
+  // animator installs a system of its own here.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
 
   // 1. fixed steps for the accumulated scaled time, at most maximumDeltaTime worth per frame
   if (time_.fixedDeltaTime > 0) {

@@ -1,0 +1,38 @@
+#pragma once
+// The online city's networked templates, registered in the World's resources under the names
+// the network instantiates them by: the character ("OnlinePlayer"), the manager
+// ("OnlineManager"), the car controller with `CarModel` ("OnlineCarController"), the camera object
+// ("OnlineCamera") and the 14 city cars ("cars/CityCar0" .. "cars/CityCar13").
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/prefab.h"
+#include "platform/math/vector.h"
+
+namespace carcity {
+
+class World;
+class GameObject;
+
+inline constexpr int kCityCarCount = 14;
+inline constexpr const char* kOnlinePlayerName = "OnlinePlayer";
+inline constexpr const char* kOnlineManagerName = "OnlineManager";
+inline constexpr const char* kOnlineCarControllerName = "OnlineCarController";
+inline constexpr const char* kOnlineCameraName = "OnlineCamera";
+
+struct OnlineTemplates {
+  std::shared_ptr<const Prefab> player, manager, carController, camera;
+  std::vector<std::shared_ptr<const Prefab>> cars;  // by city car number; names "CityCar<i>"
+};
+
+// Adds the templates to the World's resources (once; later calls return the same set). The
+// character spawns at spawnPoints[its place in the room].
+const OnlineTemplates& RegisterOnlineTemplates(World& world,
+                                               const std::vector<Vector3>& spawnPoints);
+
+// The local player's own kit around its character: the camera rig, the on-foot HUD (with the
+// exit button and the death panel) and the enter/exit panels.
+void BuildLocalPlayerKit(World& world, GameObject* character, bool mobile);
+
+}  // namespace carcity
