@@ -5,6 +5,7 @@
 #include "content/online_templates.h"
 #include "content/ui_factory.h"
 #include "content/work_hud.h"
+#include "online/connection_status.h"
 #include "online/kill_feed.h"
 #include "online/network_initialization.h"
 #include "online/plx_enter_exit_manager.h"
@@ -96,6 +97,15 @@ void BuildCityScene(World& w, Scene&) {
   GameObject* feed = w.CreateGameObject("KillFeed", canvas->transform());
   feed->AddComponent<RectTransform>()->Place({1, 1}, {-20, -120}, {540, 360});
   feed->AddComponent<KillFeed>()->killListingItem = KillLine();
+
+  // "reconnecting" across the top while the room's connection is being restored.
+  GameObject* status = ui::Panel(w, canvas->transform(), "ConnectionStatusPanel",
+                                 {A::Top, {0, -40}, {420, 60}}, {0.35f, 0.08f, 0.05f, 0.9f});
+  auto* statusShown = w.CreateGameObject("ConnectionStatus")->AddComponent<ConnectionStatus>();
+  statusShown->panel = status;
+  statusShown->label = ui::Label(w, status->transform(), "ConnectionStatusText",
+                                 {A::Center, {0, 0}, {400, 56}}, "", 32);
+  status->SetActive(false);
 
   // The shop's model looks out of the booth's open front.
   Vector3 out = places.lookShopFacing;
