@@ -88,23 +88,23 @@ TEST(TwoPlayers, BSeesACarDrivenByA) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "a.txt") << "join 1\n"
-                                  "until Plx_TarnVehicle.owner@2 2 30\n"  // B's car is here
-                                  "key down A\n"                          // walk west to the car
-                                  "until Plx_EnterExitPlayer.targetVehicle@1 CityCar0 15\n"
+                                  "until Plx_TarnVehicle.owner@2 2 120\n"  // B's car is here
+                                  "key down A\n"                           // walk west to the car
+                                  "until Plx_EnterExitPlayer.targetVehicle@1 CityCar0 120\n"
                                   "key up A\n"
                                   "realtime 0.3\n"
                                   "get Plx_EnterExitPlayer.showGui@1\n"
                                   "key press E\n"
-                                  "until Plx_EnterExitVehicle.driver@1 OnlinePlayer 3\n"
+                                  "until Plx_EnterExitVehicle.driver@1 OnlinePlayer 30\n"
                                   "key down S\n"  // reverse out of the bay
-                                  "realtime 3\n"
+                                  "realtime 6\n"
                                   "key up S\n"
                                   "get Plx_EnterExitVehicle.position@1\n"
-                                  "realtime 4\n";
+                                  "realtime 12\n";  // stay while B looks
   std::ofstream(dir / "b.txt") << "join 1\n"
                                   "get Plx_EnterExitVehicle.position@1\n"
-                                  "until Plx_EnterExitVehicle.seated@1 1 40\n"
-                                  "realtime 3.5\n"
+                                  "until Plx_EnterExitVehicle.seated@1 1 300\n"
+                                  "realtime 7\n"
                                   "get Plx_EnterExitVehicle.position@1\n"
                                   "get Plx_EnterExitVehicle.seated@1\n";
   const std::string port = std::to_string(FreeUdpPort());

@@ -406,6 +406,7 @@ void Client::Apply(Message& msg) {
         } else if constexpr (std::is_same_v<T, Resumed>) {
           if (reconnect_ && reconnect_->resuming && in_room) ResumeDone();
         } else if constexpr (std::is_same_v<T, JoinedRoom>) {
+          calls_received_ = 0;  // the server counts the room's calls to us afresh from here
           if (reconnect_ && reconnect_->resuming) return ResumeJoined(m);
           if (reconnect_ && reconnect_->rejoining) return RejoinJoined(m);
           if (state_ != ClientState::kJoiningRoom) return;
@@ -513,6 +514,7 @@ void Client::Apply(Message& msg) {
           views_.erase(m.view_id);
           std::erase_if(own_buffered_, [&](auto& c) { return c.view_id == m.view_id; });
         } else if constexpr (std::is_same_v<T, RpcEvent>) {
+          ++calls_received_;  // every call the server sent, handled or not (see ResumeRoom)
           if (!in_room) return;
           auto it = views_.find(m.view_id);
           if (it == views_.end()) return;  // this client removed it meanwhile

@@ -229,7 +229,8 @@ class Client {
   uint32_t peer_timeout_ms_;
   std::string host_name_;
   uint16_t host_port_ = 0;
-  std::string seat_token_;  // from the welcome; proves our seat on a resume; never logged
+  uint32_t calls_received_ = 0;  // remote calls received since the last JoinedRoom
+  std::string seat_token_;       // from the welcome; proves our seat on a resume; never logged
   ReconnectPolicy reconnect_policy_;
   std::optional<Reconnect> reconnect_;
   std::vector<OwnBufferedCall> own_buffered_;  // this client's buffered calls, in order

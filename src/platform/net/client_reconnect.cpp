@@ -107,7 +107,7 @@ bool Client::ReconnectWelcome(const Welcome& m) {
     ReconnectSeatGone();  // a server that hands out no tokens keeps no seats
   } else {
     reconnect_->resuming = true;
-    SendMessage(net::ResumeRoom{room_.name, user_id_, seat_token_});
+    SendMessage(net::ResumeRoom{room_.name, user_id_, seat_token_, calls_received_});
   }
   return true;
 }

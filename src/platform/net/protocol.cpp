@@ -277,6 +277,7 @@ struct Encoder {
     w.Str(m.room);
     w.Str(m.user_id);
     w.Str(m.token);
+    w.U32(m.calls_received);
   }
   void operator()(const SeatToken& m) { w.Str(m.token); }
   void operator()(const PlayerAway& m) {
@@ -480,6 +481,7 @@ Message DecodeBody(MsgType type, ByteReader& r) {
       m.room = ReadRoomName(r);
       m.user_id = r.Str(kMaxUserIdBytes);
       m.token = r.Str(kSeatTokenBytes);
+      m.calls_received = r.U32();
       if (m.user_id.empty() || m.token.empty()) r.Fail();
       return m;
     }

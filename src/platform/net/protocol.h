@@ -180,6 +180,7 @@ struct ResumeRoom {
   std::string room;
   std::string user_id;
   std::string token;
+  uint32_t calls_received = 0;  // remote calls the client got in the room since it joined
 };
 
 // ---- server -> client ----

@@ -58,7 +58,7 @@ std::vector<Message> SampleMessages() {
       PlayerUpdated{2, "Bobby"},
       Error{ErrorCode::kProtocolVersion, "this server speaks protocol 1"},
       Redirect{Operation::kJoinRoom, true, "7", {10, true, true}, "10.0.0.3:5055"},
-      ResumeRoom{"1", "u7", "0123456789abcdef0123456789abcdef"},
+      ResumeRoom{"1", "u7", "0123456789abcdef0123456789abcdef", 42},
       SeatToken{"0123456789abcdef0123456789abcdef"},
       PlayerAway{2, true},
       Resumed{},

@@ -449,7 +449,9 @@ void RoomService::EnterRoom(Peer& p, Room& room, bool created) {
 
   // Later joiners get the room's objects in creation order, then the buffered calls in order.
   SendViews(p.id, room);
-  for (const auto& b : room.buffered) SendBytes(p.id, b.packet);
+  for (auto& mem : room.members)
+    if (mem.actor == p.actor)
+      for (const auto& b : room.buffered) SendCall(mem, b.packet, b.seq);
 
   auto entered = Pack(PlayerEntered{{p.actor, p.user_id, p.nickname}});
   for (const auto& mem : room.members)
@@ -590,32 +592,48 @@ void RoomService::HandleRpc(Peer& p, Room& room, Rpc& m) {
   if (!room.views.count(m.view_id)) return;  // destroyed while the call was on its way
   RpcTarget target = m.target;
   auto bytes = Pack(RpcEvent{p.actor, m.view_id, std::move(m.method), std::move(m.args)});
-  switch (target) {
-    case RpcTarget::kMasterClient:
-      if (const Member* master = FindMember(room, room.master)) SendBytes(master->peer, bytes);
-      return;
-    case RpcTarget::kAll:
-    case RpcTarget::kAllBuffered:
-      for (const auto& mem : room.members) SendBytes(mem.peer, bytes);
-      break;
-    case RpcTarget::kOthers:
-    case RpcTarget::kOthersBuffered:
-      for (const auto& mem : room.members)
-        if (mem.actor != p.actor) SendBytes(mem.peer, bytes);
-      break;
-  }
-  if (!IsBuffered(target)) return;
-  if (room.buffered.size() >= kMaxBufferedCallsPerRoom ||
-      room.buffered_bytes + bytes->size() > kMaxBufferedBytesPerRoom) {
-    if (!room.buffer_full_logged) {
+  bool keep = false;
+  if (IsBuffered(target)) {
+    keep = room.buffered.size() < kMaxBufferedCallsPerRoom &&
+           room.buffered_bytes + bytes->size() <= kMaxBufferedBytesPerRoom;
+    if (!keep && !room.buffer_full_logged) {
       Logf("room %s: buffered calls full, later calls reach only present players",
            Quote(room.name).c_str());
       room.buffer_full_logged = true;
     }
-    return;
   }
+  uint64_t seq = keep ? room.next_call_seq++ : 0;
+  switch (target) {
+    case RpcTarget::kMasterClient:
+      for (auto& mem : room.members)
+        if (mem.actor == room.master) SendCall(mem, bytes, 0);
+      return;
+    case RpcTarget::kAll:
+    case RpcTarget::kAllBuffered:
+      for (auto& mem : room.members) SendCall(mem, bytes, seq);
+      break;
+    case RpcTarget::kOthers:
+    case RpcTarget::kOthersBuffered:
+      for (auto& mem : room.members)
+        if (mem.actor != p.actor) SendCall(mem, bytes, seq);
+      break;
+  }
+  if (!keep) return;
   room.buffered_bytes += bytes->size();
-  room.buffered.push_back({m.view_id, std::move(bytes), now_ms_});
+  room.buffered.push_back({m.view_id, std::move(bytes), now_ms_, seq});
+}
+
+void RoomService::SendCall(Member& member, const SharedBytes& bytes, uint64_t seq) {
+  SendBytes(member.peer, bytes);
+  CallsSent& sent = member.calls;
+  if (seq != 0) {
+    sent.buffered.emplace_back(sent.count, seq);
+    if (sent.buffered.size() > kMaxBufferedCallsPerRoom) {
+      sent.buffered.pop_front();
+      sent.trimmed = true;
+    }
+  }
+  ++sent.count;
 }
 
 void RoomService::HandleOwnership(Peer& p, Room& room, const Message& m) {

@@ -123,10 +123,22 @@ class RoomService {
     int32_t view_id = 0;
     SharedBytes packet;
     uint64_t at_ms = 0;  // when it arrived, for a player taking its seat back
+    uint64_t seq = 0;    // arrival order in the room, from 1
+  };
+  // What a member was sent of the room's calls, so that a player taking its seat back is sent
+  // exactly the buffered calls it had not got: the calls reach a client reliably and in order,
+  // so its count of calls received tells which of them it has.
+  struct CallsSent {
+    uint32_t count = 0;  // remote calls sent to this member since it joined
+    // (index among those calls, seq) of each buffered call among them, oldest first; at most
+    // the room's buffered calls, so `trimmed` tells when older ones were let go.
+    std::deque<std::pair<uint32_t, uint64_t>> buffered;
+    bool trimmed = false;
   };
   struct Member {
     int32_t actor = 0;
     PeerId peer = 0;
+    CallsSent calls;
   };
   // A player whose connection dropped: its seat waits for it until `until_ms`.
   struct Seat {
@@ -134,6 +146,7 @@ class RoomService {
     std::string user_id, nickname, token;
     uint64_t until_ms = 0;
     uint64_t last_heard_ms = 0;
+    CallsSent calls;
   };
   struct Room {
     std::string name;
@@ -146,6 +159,7 @@ class RoomService {
     SceneRef scene;
     std::unordered_map<int32_t, View> views;
     uint64_t next_view_seq = 0;
+    uint64_t next_call_seq = 1;
     std::deque<Buffered> buffered;
     std::size_t buffered_bytes = 0;
     bool buffer_full_logged = false;
@@ -202,6 +216,8 @@ class RoomService {
   Room* FindRoom(const std::string& name);
   Room* RoomOf(Peer& p);
   const Member* FindMember(const Room& room, int32_t actor) const;
+  // Sends a remote call to a member and counts it; `seq` is the buffered call's, 0 for others.
+  void SendCall(Member& member, const SharedBytes& bytes, uint64_t seq);
   void MarkListChanged(const std::string& room);
   void Logf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

@@ -94,6 +94,8 @@ void RoomService::KeepSeat(Peer& p, Room& room) {
   seat.token = p.token;
   seat.until_ms = now_ms_ + rate_.seat_keep_ms;
   seat.last_heard_ms = p.last_heard_ms;
+  for (auto& mem : room.members)
+    if (mem.actor == p.actor) seat.calls = std::move(mem.calls);
   auto& members = room.members;
   members.erase(std::remove_if(members.begin(), members.end(),
                                [&](const Member& m) { return m.actor == p.actor; }),
@@ -191,10 +193,25 @@ void RoomService::HandleResume(Peer& p, const ResumeRoom& m) {
   for (const auto& s : room->away) Send(p.id, PlayerAway{s.actor, true});
   SendViews(p.id, *room);
   Send(p.id, Resumed{});
-  // The calls it may have missed: those since the server last heard from it. A buffered call
-  // sets state, so one it did get already does no harm the second time.
-  for (const auto& b : room->buffered)
-    if (b.at_ms >= seat.last_heard_ms) SendBytes(p.id, b.packet);
+  // The buffered calls it had not got. The client says how many calls it received; they came
+  // reliably and in order, so those are the first ones sent to it, and the last buffered call
+  // among them is where it stopped. Only when that record was let go (more buffered calls than
+  // the room keeps went by) does the time it was last heard from stand in for it.
+  uint64_t had = 0;
+  bool known = true;
+  const CallsSent& sent = seat.calls;
+  if (sent.trimmed && (sent.buffered.empty() || sent.buffered.front().first >= m.calls_received))
+    known = false;
+  for (const auto& [index, seq] : sent.buffered) {
+    if (index >= m.calls_received) break;
+    had = seq;
+  }
+  for (auto& mem : room->members) {
+    if (mem.actor != seat.actor) continue;
+    mem.calls = CallsSent{};  // the client counts afresh from its JoinedRoom
+    for (const auto& b : room->buffered)
+      if (known ? b.seq > had : b.at_ms >= seat.last_heard_ms) SendCall(mem, b.packet, b.seq);
+  }
   SendPlayerAway(*room, seat.actor, false);
   Logf("room \"%s\": %s (%s) is back as actor %d, %zu/%d players", room->name.c_str(),
        p.user_id.c_str(), p.nickname.c_str(), seat.actor, room->seats(),

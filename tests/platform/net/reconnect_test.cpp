@@ -1,8 +1,6 @@
 // Dropped connections between Worlds through a real server: a player's character and car wait in
 // its seat and come back as they were; a restarted server is joined again by the room's name;
 // a dropped master hands its role on and its objects stay.
-#include <algorithm>
-
 #include "platform/net/lossy_proxy.h"
 #include "platform/net/world_harness.h"
 
@@ -83,13 +81,10 @@ TEST_F(ReconnectTest, ADroppedPlayerComesBackToItsCharacterAndCar) {
   EXPECT_EQ(b.Object(charView), bCharacter);
   EXPECT_EQ(b.Targets().size(), 2u);
   EXPECT_FALSE(bCar->GetComponent<NetworkView>()->isMine());
-  // The call made while a was away reached it, once. The resume replays the buffered calls from
-  // the moment the server last heard from a, so one that a already had ("Hit 2") may come twice.
+  // The call made while a was away reached it, and the one it had already got did not come again.
   auto& calls = a.TargetOf(car)->calls;
   ASSERT_TRUE(Frames([&] { return !calls.empty() && calls.back() == "Hit 9"; }));
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Hit 9"), 1);
-  EXPECT_EQ(calls.front(), "Hit 2");
-  EXPECT_LE(calls.size(), 3u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Hit 2", "Hit 9"}));
   ASSERT_TRUE(Frames([&] { return bShown.away.size() == 2; }));
   EXPECT_EQ(bShown.away[1], std::make_pair(actor, false));
 

@@ -140,10 +140,11 @@ TEST_F(SeatsTest, ADroppedPlayerTakesItsSeatBackWithItsTokenOnly) {
   EXPECT_EQ(service_.LocalRoom("1")->players, 3);
 
   // a comes back on a new connection with its token: the same actor, its object still its own,
-  // every object of the room, then the end marker, then the calls buffered since it was last heard.
+  // every object of the room, then the end marker, then the buffered calls it had not got (it
+  // says it got two calls, "Hit 1" and "Hit 2", before its link dropped).
   Forget(2);
   Hello(20);
-  Receive(20, ResumeRoom{"1", user, token});
+  Receive(20, ResumeRoom{"1", user, token, 2});
   auto msgs = Sent(20);
   JoinedRoom joined = Joined(20);
   EXPECT_EQ(joined.local_actor, 1);
@@ -171,6 +172,37 @@ TEST_F(SeatsTest, ADroppedPlayerTakesItsSeatBackWithItsTokenOnly) {
   EXPECT_EQ(log_.Count(token), 0u);
   EXPECT_GE(log_.Count("refused"), cases.size());
 }
+
+// However many of the calls sent to it a dropped client got, the resume sends each buffered call
+// it had not got, once, and none it had: here b's three buffered calls all went to a, a was last
+// heard before any of them, and its count of calls received tells where its link stopped.
+class SeatsReplayTest : public SeatsTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SeatsReplayTest, ExactlyTheBufferedCallsNotYetReceived) {
+  const uint32_t got = GetParam();
+  Join(1);
+  int32_t b_view = Join(2);
+  std::string user = UserOf(1), token = TokenOf(1);
+  now_ += 100;
+  Receive(2, Rpc{RpcTarget::kAllBuffered, b_view, "Hit", {int32_t{1}}});
+  Receive(2, Rpc{RpcTarget::kAll, b_view, "Hit", {int32_t{2}}});  // not kept for anyone
+  Receive(2, Rpc{RpcTarget::kOthersBuffered, b_view, "Hit", {int32_t{3}}});
+  Receive(2, Rpc{RpcTarget::kAllBuffered, b_view, "Hit", {int32_t{4}}});
+  service_.OnDisconnect(1);
+  Receive(2, Rpc{RpcTarget::kAllBuffered, b_view, "Hit", {int32_t{5}}});  // while a is away
+  Hello(20);
+  Receive(20, ResumeRoom{"1", user, token, got});
+  std::vector<int32_t> replayed;
+  for (const auto& r : SentOf<RpcEvent>(20)) replayed.push_back(std::get<int32_t>(r.args[0]));
+  // The calls a was sent, in order: Hit 1, 2, 3, 4; of those it got the first `got`.
+  std::vector<int32_t> expected;
+  for (int32_t hit : {1, 3, 4})
+    if (static_cast<uint32_t>(hit == 1 ? 0 : hit - 1) >= got) expected.push_back(hit);
+  expected.push_back(5);
+  EXPECT_EQ(replayed, expected) << "a got " << got << " calls";
+}
+
+INSTANTIATE_TEST_SUITE_P(CallsReceived, SeatsReplayTest, ::testing::Values(0u, 1u, 2u, 3u, 4u));
 
 TEST_F(SeatsTest, AConnectionNotYetSeenToDropIsTakenOverByItsToken) {
   Join(1);
