@@ -82,6 +82,7 @@ void BuildCanvas(World& world, TexturePainter* p) {
   cam->cullingMask = 1u << kLiveryCanvasLayer;
   cam->targetTexture = p->canvasTexture;
   cam->depth = -10;
+  cam->SetEnabled(p->enabled());  // on while the painter is open (TexturePainter::OnEnable)
   p->canvasCam = cam;
 
   p->baseMaterial = std::make_shared<Material>("Unlit");

@@ -6,7 +6,10 @@
 // ReadPixels can always return the last frame.
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -31,6 +34,8 @@ class GlRenderer : public Renderer {
   int width() const override { return window_.width(); }
   int height() const override { return window_.height(); }
   std::string_view name() const override { return "opengl"; }
+  void SetMeasurePasses(bool on) override { measure_ = on; }
+  std::vector<std::pair<std::string, double>> PassTimes() const override { return passTimes_; }
 
  private:
   struct Programs;
@@ -54,6 +59,8 @@ class GlRenderer : public Renderer {
   void FlushUi(std::vector<UiVertex>& verts, GLuint texture, const std::optional<Rect>& clip,
                int width, int height);
   void DrawScreenTriangle();
+  // With measuring on: waits for the GL and books the time since the last mark under `pass`.
+  void MarkPass(const char* pass);
 
   Window& window_;
   Log& log_;
@@ -70,6 +77,9 @@ class GlRenderer : public Renderer {
   Vector3 shadowDirection_;
   float shadowTexelWorld_ = 0;
   int shadowSize_ = 2048;  // texels of the shadow map this frame
+  bool measure_ = false;
+  std::vector<std::pair<std::string, double>> passTimes_;
+  std::chrono::steady_clock::time_point passStart_;
 };
 
 }  // namespace carcity
