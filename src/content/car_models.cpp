@@ -185,15 +185,30 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     float zf = halfL - 0.035f, zr = -halfL + 0.035f;
     float yf = shape.Top(zf) - 0.07f, yr = shape.Top(zr) - 0.08f;
     float xf = shape.HalfWidth(zf) * 0.62f, xr = shape.HalfWidth(zr) * 0.66f;
+    // Rounded up close, plain boxes from afar.
     for (float side : {-1.f, 1.f}) {
-      MeshObject(world, side < 0 ? "HeadLampL" : "HeadLampR", rt,
-                 meshes::RoundedBox({0.34f, 0.09f, 0.1f}, 0.035f, 2), head, {side * xf, yf, zf});
-      MeshObject(world, side < 0 ? "TailLampL" : "TailLampR", rt,
-                 meshes::RoundedBox({0.36f, 0.08f, 0.1f}, 0.03f, 2), tail, {side * xr, yr, zr});
+      std::string h = side < 0 ? "HeadLampL" : "HeadLampR",
+                  t = side < 0 ? "TailLampL" : "TailLampR";
+      atLevels(MeshObject(world, h, rt, meshes::RoundedBox({0.34f, 0.09f, 0.1f}, 0.035f, 2), head,
+                          {side * xf, yf, zf}),
+               0, 1);
+      atLevels(MeshObject(world, h + "_LOD2", rt, meshes::Box({0.34f, 0.09f, 0.1f}), head,
+                          {side * xf, yf, zf}),
+               2, 2);
+      atLevels(MeshObject(world, t, rt, meshes::RoundedBox({0.36f, 0.08f, 0.1f}, 0.03f, 2), tail,
+                          {side * xr, yr, zr}),
+               0, 1);
+      atLevels(MeshObject(world, t + "_LOD2", rt, meshes::Box({0.36f, 0.08f, 0.1f}), tail,
+                          {side * xr, yr, zr}),
+               2, 2);
     }
     float grilleY = (shape.Bottom(halfL - 0.05f) + shape.Top(halfL - 0.05f)) / 2 - 0.02f;
-    MeshObject(world, "Grille", rt, meshes::RoundedBox({xf * 1.2f, 0.12f, 0.1f}, 0.03f, 2), trim,
-               {0, grilleY, halfL - 0.03f});
+    atLevels(MeshObject(world, "Grille", rt, meshes::RoundedBox({xf * 1.2f, 0.12f, 0.1f}, 0.03f, 2),
+                        trim, {0, grilleY, halfL - 0.03f}),
+             0, 1);
+    atLevels(MeshObject(world, "Grille_LOD2", rt, meshes::Box({xf * 1.2f, 0.12f, 0.1f}), trim,
+                        {0, grilleY, halfL - 0.03f}),
+             2, 2);
   }
   // Mirrors by the windscreen's foot, exhaust tips under the tail.
   {

@@ -9,16 +9,16 @@ namespace {
 // Samples per detail level (0 the finest): points round a cross-section of the lower body and
 // of the cabin, evenly spread stations along the body, the cabin and the roof, and the stations
 // round each wheel arch (shares of the arch's half length).
-constexpr int kBodyRing[CarShape::kDetailLevels] = {28, 16, 12};
-constexpr int kCabinRing[CarShape::kDetailLevels] = {20, 12, 8};
-constexpr int kBodyEven[CarShape::kDetailLevels] = {44, 20, 10};
-constexpr int kCabinSteps[CarShape::kDetailLevels] = {22, 10, 5};
-constexpr int kRoofSteps[CarShape::kDetailLevels] = {14, 6, 3};
+constexpr int kBodyRing[CarShape::kDetailLevels] = {28, 20, 20};
+constexpr int kCabinRing[CarShape::kDetailLevels] = {20, 16, 16};
+constexpr int kBodyEven[CarShape::kDetailLevels] = {44, 30, 20};
+constexpr int kCabinSteps[CarShape::kDetailLevels] = {22, 18, 18};
+constexpr int kRoofSteps[CarShape::kDetailLevels] = {14, 10, 6};
 const std::vector<float>& ArchSteps(int detail) {
   static const std::vector<float> steps[CarShape::kDetailLevels] = {
       {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f},
-      {0.f, 0.3f, 0.6f, 0.85f, 1.f},
-      {0.f, 0.55f, 1.f}};
+      {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f},
+      {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f}};
   return steps[detail];
 }
 int Detail(int detail) {
