@@ -42,6 +42,7 @@ std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraD
     const DrawItem* item;
     int queue;
     float depth;
+    float reach;  // the far side of the item's bounds along the view
   };
   std::vector<Entry> entries;
   entries.reserve(frame.items.size());
@@ -53,14 +54,26 @@ std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraD
       continue;
     Vector3 centre{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
     float depth = camera.view.MultiplyPoint3x4(centre).z;
-    entries.push_back({&it, it.material->queue(), depth});
+    float reach = depth;
+    if (it.material->queue() < kFirstSortedQueue) {
+      // Opaque items go near to far by their far side, so that small things in front (a car)
+      // hide the pixels of big ones behind (the room) before those are shaded.
+      Bounds b = it.mesh->bounds();
+      float scale =
+          std::max({Vector3{it.model.at(0, 0), it.model.at(1, 0), it.model.at(2, 0)}.magnitude(),
+                    Vector3{it.model.at(0, 1), it.model.at(1, 1), it.model.at(2, 1)}.magnitude(),
+                    Vector3{it.model.at(0, 2), it.model.at(1, 2), it.model.at(2, 2)}.magnitude()});
+      Vector3 mid = it.model.MultiplyPoint3x4(b.center());
+      reach = camera.view.MultiplyPoint3x4(mid).z + b.size().magnitude() * 0.5f * scale;
+    }
+    entries.push_back({&it, it.material->queue(), depth, reach});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.item->sortingOrder != b.item->sortingOrder)
       return a.item->sortingOrder < b.item->sortingOrder;
     if (a.queue >= kFirstSortedQueue) return a.depth > b.depth;
-    return a.item->material < b.item->material;
+    return a.reach < b.reach;
   });
   std::vector<const DrawItem*> out;
   out.reserve(entries.size());
