@@ -1,10 +1,14 @@
 // The garage in a real window (run under a virtual display for the software renderer): one frame
-// at each quality level with bloom on and off, with the draw calls and triangles of the frame.
+// at each quality level with bloom on and off, with the draw calls and triangles of the frame
+// and the time of each of the renderer's passes.
 // The on-foot demo level in a window, with one or ten characters, skinned on the GPU or the CPU.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "app/lib/game.h"
 #include "character/character_template.h"
@@ -15,6 +19,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
+#include "profile/prefs.h"
+#include "profile/settings_keys.h"
 
 namespace carcity {
 namespace {
@@ -44,9 +50,28 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
   ApplyQualityLevel(game.world(), level);
   auto* rs = game.world().service<RenderSystem>();
   rs->quality.bloom = true;
+  // As the options screen stores it: the camera applies the stored choice every frame.
+  Prefs(game.world()).SetInt(keys::Bloom, bloom ? 1 : 0);
   for (BloomEffect* b : game.world().FindObjectsOfType<BloomEffect>()) b->SetEnabled(bloom);
   for (int i = 0; i < 60; ++i) game.Step();  // settle: Start, stat bars, shader compiles
   for (auto _ : state) game.Step();
+  // Where the frame goes: a few more frames with the renderer waiting at the end of each pass
+  // (counters "ms <pass>", averaged; "ms frame" is the whole step, game code included).
+  Renderer& renderer = rs->renderer();
+  renderer.SetMeasurePasses(true);
+  std::map<std::string, double> passMs;
+  constexpr int kMeasured = 20;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kMeasured; ++i) {
+    game.Step();
+    for (const auto& [pass, ms] : renderer.PassTimes()) passMs[pass] += ms / kMeasured;
+  }
+  double frameMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      kMeasured;
+  renderer.SetMeasurePasses(false);
+  for (const auto& [pass, ms] : passMs) state.counters["ms " + pass] = ms;
+  state.counters["ms frame"] = frameMs;
   // What one frame draws, as the main camera sees it.
   FrameData f;
   rs->Collect(game.world(), f);
@@ -59,6 +84,11 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = draws;
+  state.counters["glowing"] = f.cameras.empty() ? 0 : [&] {
+    for (const auto& cam : f.cameras)
+      if (cam.bloom) return 1;
+    return 0;
+  }();
   state.counters["triangles"] = triangles;
   state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom"));
   fs::remove_all(dir);

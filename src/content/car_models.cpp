@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "content/car_shape.h"
 #include "platform/render/loft_mesh.h"
@@ -115,10 +116,33 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
   Transform* rt = root->transform();
   const float halfL = s.length / 2, halfW = s.width / 2;
 
-  // The lofted surfaces: lower body, cabin glass and the roof over it.
-  MeshObject(world, "Body", rt, meshes::Loft(shape.BodyStations()), car.body);
-  MeshObject(world, "Glass", rt, meshes::Loft(shape.CabinStations()), car.glass);
-  MeshObject(world, "Roof", rt, meshes::Loft(shape.RoofStations()), car.body);
+  // Detail levels: what each level draws (a part in no level is drawn at every size).
+  auto* lod = root->AddComponent<LodGroup>();
+  lod->size = std::max({s.length, s.width, s.clearance + s.bodyHeight + s.cabinHeight});
+  lod->localCentre = {0, (s.clearance + s.bodyHeight + s.cabinHeight) / 2, 0};
+  lod->levels.resize(kCarDetailLevels);
+  for (int i = 0; i < kCarDetailLevels; ++i)
+    lod->levels[static_cast<size_t>(i)].screenHeight = kCarDetailScreenHeight[i];
+  // Shown at levels first..last.
+  auto atLevels = [&](GameObject* go, int first, int last) {
+    auto* r = go->GetComponent<MeshRenderer>();
+    for (int i = first; i <= last; ++i) lod->levels[static_cast<size_t>(i)].renderers.push_back(r);
+    return go;
+  };
+  car.lod = lod;
+
+  // The lofted surfaces: lower body, cabin glass and the roof over it, with fewer samples at
+  // each coarser level.
+  for (int d = 0; d < kCarDetailLevels; ++d) {
+    std::string suffix = d == 0 ? "" : "_LOD" + std::to_string(d);
+    atLevels(MeshObject(world, "Body" + suffix, rt, meshes::Loft(shape.BodyStations(d)), car.body),
+             d, d);
+    atLevels(
+        MeshObject(world, "Glass" + suffix, rt, meshes::Loft(shape.CabinStations(d)), car.glass), d,
+        d);
+    atLevels(MeshObject(world, "Roof" + suffix, rt, meshes::Loft(shape.RoofStations(d)), car.body),
+             d, d);
+  }
   const float cf = shape.cabinFront(), cr = shape.cabinRear();
   {
     // Pillars between the side windows, leaning in with the cabin.
@@ -127,10 +151,11 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     float base = shape.CabinBase(z), top = shape.CabinTop(z);
     float lean = std::atan2(base - top, roof - belt) * Mathf::Rad2Deg;
     for (float side : {-1.f, 1.f})
-      MeshObject(world, side < 0 ? "PillarL" : "PillarR", rt,
-                 meshes::Box({0.03f, roof - belt, 0.08f}), trim,
-                 {side * ((base + top) / 2 + 0.012f), (belt + roof) / 2 - 0.01f, z},
-                 Quaternion::Euler(0, 0, side * lean));
+      atLevels(MeshObject(world, side < 0 ? "PillarL" : "PillarR", rt,
+                          meshes::Box({0.03f, roof - belt, 0.08f}), trim,
+                          {side * ((base + top) / 2 + 0.012f), (belt + roof) / 2 - 0.01f, z},
+                          Quaternion::Euler(0, 0, side * lean)),
+               0, 1);
   }
   // The interior seen through the glass: seats and a dashboard.
   {
@@ -138,15 +163,18 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     float seatZ = cf - s.cabinLength * 0.5f;
     for (float side : {-1.f, 1.f}) {
       float x = side * std::min(0.35f, shape.CabinTop(seatZ) * 0.6f);
-      MeshObject(world, side < 0 ? "SeatL" : "SeatR", rt,
-                 meshes::RoundedBox({0.42f, 0.55f, 0.12f}, 0.05f, 2), interior,
-                 {x, belt + 0.05f, seatZ - 0.1f}, Quaternion::Euler(-12, 0, 0));
+      atLevels(MeshObject(world, side < 0 ? "SeatL" : "SeatR", rt,
+                          meshes::RoundedBox({0.42f, 0.55f, 0.12f}, 0.05f, 2), interior,
+                          {x, belt + 0.05f, seatZ - 0.1f}, Quaternion::Euler(-12, 0, 0)),
+               0, 0);
     }
-    MeshObject(world, "Dashboard", rt,
-               meshes::RoundedBox({shape.CabinBase(cf - 0.25f) * 1.7f, 0.12f, 0.3f}, 0.04f, 2),
-               interior,
-               {0, shape.Top(cf - 0.2f) + 0.02f,
-                cf - std::max(0.2f, s.cabinLength * s.windshieldRake * 0.9f)});
+    atLevels(
+        MeshObject(world, "Dashboard", rt,
+                   meshes::RoundedBox({shape.CabinBase(cf - 0.25f) * 1.7f, 0.12f, 0.3f}, 0.04f, 2),
+                   interior,
+                   {0, shape.Top(cf - 0.2f) + 0.02f,
+                    cf - std::max(0.2f, s.cabinLength * s.windshieldRake * 0.9f)}),
+        0, 0);
   }
   // Lights: head and tail lamps that glow, a grille between the headlamps.
   {
@@ -157,15 +185,30 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     float zf = halfL - 0.035f, zr = -halfL + 0.035f;
     float yf = shape.Top(zf) - 0.07f, yr = shape.Top(zr) - 0.08f;
     float xf = shape.HalfWidth(zf) * 0.62f, xr = shape.HalfWidth(zr) * 0.66f;
+    // Rounded up close, plain boxes from afar.
     for (float side : {-1.f, 1.f}) {
-      MeshObject(world, side < 0 ? "HeadLampL" : "HeadLampR", rt,
-                 meshes::RoundedBox({0.34f, 0.09f, 0.1f}, 0.035f, 2), head, {side * xf, yf, zf});
-      MeshObject(world, side < 0 ? "TailLampL" : "TailLampR", rt,
-                 meshes::RoundedBox({0.36f, 0.08f, 0.1f}, 0.03f, 2), tail, {side * xr, yr, zr});
+      std::string h = side < 0 ? "HeadLampL" : "HeadLampR",
+                  t = side < 0 ? "TailLampL" : "TailLampR";
+      atLevels(MeshObject(world, h, rt, meshes::RoundedBox({0.34f, 0.09f, 0.1f}, 0.035f, 2), head,
+                          {side * xf, yf, zf}),
+               0, 1);
+      atLevels(MeshObject(world, h + "_LOD2", rt, meshes::Box({0.34f, 0.09f, 0.1f}), head,
+                          {side * xf, yf, zf}),
+               2, 2);
+      atLevels(MeshObject(world, t, rt, meshes::RoundedBox({0.36f, 0.08f, 0.1f}, 0.03f, 2), tail,
+                          {side * xr, yr, zr}),
+               0, 1);
+      atLevels(MeshObject(world, t + "_LOD2", rt, meshes::Box({0.36f, 0.08f, 0.1f}), tail,
+                          {side * xr, yr, zr}),
+               2, 2);
     }
     float grilleY = (shape.Bottom(halfL - 0.05f) + shape.Top(halfL - 0.05f)) / 2 - 0.02f;
-    MeshObject(world, "Grille", rt, meshes::RoundedBox({xf * 1.2f, 0.12f, 0.1f}, 0.03f, 2), trim,
-               {0, grilleY, halfL - 0.03f});
+    atLevels(MeshObject(world, "Grille", rt, meshes::RoundedBox({xf * 1.2f, 0.12f, 0.1f}, 0.03f, 2),
+                        trim, {0, grilleY, halfL - 0.03f}),
+             0, 1);
+    atLevels(MeshObject(world, "Grille_LOD2", rt, meshes::Box({xf * 1.2f, 0.12f, 0.1f}), trim,
+                        {0, grilleY, halfL - 0.03f}),
+             2, 2);
   }
   // Mirrors by the windscreen's foot, exhaust tips under the tail.
   {
@@ -173,13 +216,17 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     float y = shape.Top(z) + 0.1f;
     float x = shape.CabinBase(z) + 0.07f;
     for (float side : {-1.f, 1.f})
-      MeshObject(world, side < 0 ? "MirrorL" : "MirrorR", rt,
-                 meshes::RoundedBox({0.14f, 0.09f, 0.06f}, 0.025f, 2), car.body, {side * x, y, z});
+      atLevels(MeshObject(world, side < 0 ? "MirrorL" : "MirrorR", rt,
+                          meshes::RoundedBox({0.14f, 0.09f, 0.06f}, 0.025f, 2), car.body,
+                          {side * x, y, z}),
+               0, 1);
     for (float side : {-1.f, 1.f})
-      MeshObject(world, side < 0 ? "ExhaustL" : "ExhaustR", rt,
-                 meshes::Tube(0.04f, 0.032f, 0.16f, 14), chrome,
-                 {side * shape.HalfWidth(-halfL) * 0.5f, s.clearance + 0.06f, -halfL + 0.02f},
-                 Quaternion::Euler(0, 90, 0));
+      atLevels(
+          MeshObject(world, side < 0 ? "ExhaustL" : "ExhaustR", rt,
+                     meshes::Tube(0.04f, 0.032f, 0.16f, 14), chrome,
+                     {side * shape.HalfWidth(-halfL) * 0.5f, s.clearance + 0.06f, -halfL + 0.02f},
+                     Quaternion::Euler(0, 90, 0)),
+          0, 0);
   }
   // Contact shadow: the floor under the car sees little of the room's light.
   {
@@ -317,8 +364,19 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     pivot->transform()->SetLocalPosition(
         {side * (halfW - s.wheelWidth / 2 + 0.02f), s.wheelRadius, z});
     car.wheels[static_cast<size_t>(w)] = pivot;
-    MeshObject(world, "Tyre", pivot->transform(), TyreMesh(s.wheelRadius, s.wheelWidth, 32),
-               car.tyre);
+    // Tyres with fewer segments further away; from afar a plain hub stands in for the rims.
+    atLevels(MeshObject(world, "Tyre", pivot->transform(),
+                        TyreMesh(s.wheelRadius, s.wheelWidth, 32), car.tyre),
+             0, 0);
+    atLevels(MeshObject(world, "Tyre_LOD1", pivot->transform(),
+                        TyreMesh(s.wheelRadius, s.wheelWidth, 16), car.tyre),
+             1, 1);
+    atLevels(MeshObject(world, "Tyre_LOD2", pivot->transform(),
+                        TyreMesh(s.wheelRadius, s.wheelWidth, 10), car.tyre),
+             2, 2);
+    atLevels(MeshObject(world, "Hub_LOD2", pivot->transform(),
+                        meshes::Cylinder(s.wheelRadius * 0.68f, s.wheelWidth * 0.8f, 10), car.rim),
+             2, 2);
     for (int i = 0; i < n; ++i) {
       GameObject* rim = world.CreateGameObject("Rim_" + std::to_string(i), pivot->transform());
       Mesh m = RimMesh(s.wheelRadius, s.wheelWidth, side, i % 3);
@@ -326,6 +384,7 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
       auto* mf = rim->AddComponent<MeshFilter>();
       mf->mesh = std::make_shared<Mesh>(std::move(m));
       rim->AddComponent<MeshRenderer>()->material = car.rim;
+      atLevels(rim, 0, 1);
       car.wheelVariants[static_cast<size_t>(i)][static_cast<size_t>(w)] = rim;
     }
   }

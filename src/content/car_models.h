@@ -12,6 +12,8 @@
 
 namespace carcity {
 
+class LodGroup;
+
 // The body-part categories in their fixed order.
 enum class PartCategory { FrontBumper, RearBumper, SideSkirt, Hood, Roof, Spoiler, Wheels };
 inline constexpr int kPartCategories = 7;
@@ -39,6 +41,13 @@ struct CarStyle {
   const std::string& shownName() const { return title.empty() ? name : title; }
 };
 
+// Detail levels of a car (its LodGroup): full detail while the car covers at least
+// kCarDetailScreenHeight[0] of the view's height, then coarser lofts and tyres without the
+// interior and exhaust tips, then the coarsest lofts with a plain hub for the rims and none of
+// the small parts.
+inline constexpr int kCarDetailLevels = 3;
+inline constexpr float kCarDetailScreenHeight[kCarDetailLevels] = {0.3f, 0.08f, 0.f};
+
 struct BuiltCar {
   GameObject* root = nullptr;
   std::shared_ptr<Material> body, glass, rim, tyre, neon, plate;
@@ -48,6 +57,7 @@ struct BuiltCar {
   std::array<GameObject*, 4> wheels{};  // FL, FR, RL, RR: the transforms that steer and camber
   GameObject* neonProjector = nullptr;
   GameObject* plateObject = nullptr;
+  LodGroup* lod = nullptr;  // on the root
 };
 
 // Builds the car under `parent` (or at the scene root) facing +Z, resting on y = 0.

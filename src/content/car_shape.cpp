@@ -6,8 +6,24 @@
 namespace carcity {
 namespace {
 
-constexpr int kBodyRing = 28;   // points round a cross-section of the lower body
-constexpr int kCabinRing = 20;  // and of the cabin
+// Samples per detail level (0 the finest): points round a cross-section of the lower body and
+// of the cabin, evenly spread stations along the body, the cabin and the roof, and the stations
+// round each wheel arch (shares of the arch's half length).
+constexpr int kBodyRing[CarShape::kDetailLevels] = {28, 20, 20};
+constexpr int kCabinRing[CarShape::kDetailLevels] = {20, 16, 16};
+constexpr int kBodyEven[CarShape::kDetailLevels] = {44, 30, 20};
+constexpr int kCabinSteps[CarShape::kDetailLevels] = {22, 18, 18};
+constexpr int kRoofSteps[CarShape::kDetailLevels] = {14, 10, 6};
+const std::vector<float>& ArchSteps(int detail) {
+  static const std::vector<float> steps[CarShape::kDetailLevels] = {
+      {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f},
+      {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f},
+      {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f}};
+  return steps[detail];
+}
+int Detail(int detail) {
+  return std::clamp(detail, 0, CarShape::kDetailLevels - 1);
+}
 
 struct Knot {
   float t, v;
@@ -119,7 +135,7 @@ float CarShape::HalfWidthAt(float z, float y) const {
   return HalfWidth(z) * c * lean;
 }
 
-meshes::LoftStation CarShape::BodyRing(float z) const {
+meshes::LoftStation CarShape::BodyRing(float z, int detail) const {
   meshes::LoftStation st;
   st.z = z;
   float bottom = Bottom(z), top = Top(z);
@@ -128,8 +144,9 @@ meshes::LoftStation CarShape::BodyRing(float z) const {
   hh *= shrink;
   float hw = HalfWidth(z);
   float e = s_.boxy ? 7.f : 3.2f;
-  for (int j = 0; j < kBodyRing; ++j) {
-    float a = (-135.f + 360.f * j / kBodyRing) * Mathf::Deg2Rad;
+  const int ring = kBodyRing[Detail(detail)];
+  for (int j = 0; j < ring; ++j) {
+    float a = (-135.f + 360.f * j / ring) * Mathf::Deg2Rad;
     float c = std::cos(a), s = std::sin(a);
     float sy = SignedPow(s, 2 / e);
     float x =
@@ -139,9 +156,10 @@ meshes::LoftStation CarShape::BodyRing(float z) const {
   return st;
 }
 
-std::vector<meshes::LoftStation> CarShape::BodyStations() const {
+std::vector<meshes::LoftStation> CarShape::BodyStations(int detail) const {
+  detail = Detail(detail);
   std::vector<float> zs;
-  const int even = 44;
+  const int even = kBodyEven[detail];
   for (int i = 0; i <= even; ++i) {
     float t = static_cast<float>(i) / even;
     // Closer together near the tips, where the nose and tail turn.
@@ -150,7 +168,7 @@ std::vector<meshes::LoftStation> CarShape::BodyStations() const {
   }
   const float r = s_.wheelRadius;
   for (float wz : wheelZ_)
-    for (float d : {0.f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.f})
+    for (float d : ArchSteps(detail))
       for (float side : {-1.f, 1.f}) zs.push_back(wz + side * (d * (r + 0.02f)));
   for (float wz : wheelZ_)
     for (float side : {-1.f, 1.f}) zs.push_back(wz + side * (r + 0.12f));
@@ -163,7 +181,7 @@ std::vector<meshes::LoftStation> CarShape::BodyStations() const {
   }
   if (kept.back() < halfL_ - 1e-4f) kept.push_back(halfL_);
   std::vector<meshes::LoftStation> out;
-  for (float z : kept) out.push_back(BodyRing(z));
+  for (float z : kept) out.push_back(BodyRing(z, detail));
   return out;
 }
 
@@ -185,9 +203,10 @@ float CarShape::CabinTop(float z) const {
   return std::max(0.05f, CabinBase(z) - s_.cabinTaper);
 }
 
-std::vector<meshes::LoftStation> CarShape::CabinStations() const {
+std::vector<meshes::LoftStation> CarShape::CabinStations(int detail) const {
+  detail = Detail(detail);
   std::vector<meshes::LoftStation> out;
-  const int n = 22;
+  const int n = kCabinSteps[detail], ring = kCabinRing[detail];
   for (int i = 0; i <= n; ++i) {
     float z = cabinRear_ + (cabinFront_ - cabinRear_) * i / n;
     meshes::LoftStation st;
@@ -195,8 +214,8 @@ std::vector<meshes::LoftStation> CarShape::CabinStations() const {
     float bottom = Top(z) - 0.06f, top = Roof(z);
     float mid = (bottom + top) / 2, hh = std::max((top - bottom) / 2, 0.02f);
     float base = CabinBase(z), roof = CabinTop(z);
-    for (int j = 0; j < kCabinRing; ++j) {
-      float a = (-135.f + 360.f * j / kCabinRing) * Mathf::Deg2Rad;
+    for (int j = 0; j < ring; ++j) {
+      float a = (-135.f + 360.f * j / ring) * Mathf::Deg2Rad;
       float sy = SignedPow(std::sin(a), 0.5f);
       float w = base + (roof - base) * (sy * 0.5f + 0.5f);
       st.ring.push_back({w * SignedPow(std::cos(a), 0.5f), mid + hh * sy});
@@ -206,11 +225,12 @@ std::vector<meshes::LoftStation> CarShape::CabinStations() const {
   return out;
 }
 
-std::vector<meshes::LoftStation> CarShape::RoofStations() const {
+std::vector<meshes::LoftStation> CarShape::RoofStations(int detail) const {
+  detail = Detail(detail);
   std::vector<meshes::LoftStation> out;
   float z0 = cabinRear_ + rearRake_ * 0.55f, z1 = cabinFront_ - frontRake_ * 0.6f;
   if (z1 - z0 < 0.1f) z0 = z1 - 0.1f;
-  const int n = 14;
+  const int n = kRoofSteps[detail], ring = kCabinRing[detail];
   for (int i = 0; i <= n; ++i) {
     float z = z0 + (z1 - z0) * i / n;
     meshes::LoftStation st;
@@ -218,8 +238,8 @@ std::vector<meshes::LoftStation> CarShape::RoofStations() const {
     float top = Roof(z) + 0.012f, bottom = Roof(z) - 0.06f;
     float mid = (bottom + top) / 2, hh = (top - bottom) / 2;
     float w = CabinTop(z) + 0.02f;
-    for (int j = 0; j < kCabinRing; ++j) {
-      float a = (-135.f + 360.f * j / kCabinRing) * Mathf::Deg2Rad;
+    for (int j = 0; j < ring; ++j) {
+      float a = (-135.f + 360.f * j / ring) * Mathf::Deg2Rad;
       float sy = SignedPow(std::sin(a), 0.4f);
       st.ring.push_back({w * SignedPow(std::cos(a), 0.3f), mid + hh * sy});
     }

@@ -36,15 +36,18 @@ class CarShape {
   float CabinBase(float z) const;
   float CabinTop(float z) const;
 
-  // Cross-sections for the loft of each surface, front to back ordered by z.
-  std::vector<meshes::LoftStation> BodyStations() const;
-  std::vector<meshes::LoftStation> CabinStations() const;
-  std::vector<meshes::LoftStation> RoofStations() const;
+  // Cross-sections for the loft of each surface, front to back ordered by z, at a detail level
+  // (0 the finest; higher levels have fewer points round and fewer stations along, for a car
+  // seen from afar).
+  static constexpr int kDetailLevels = 3;
+  std::vector<meshes::LoftStation> BodyStations(int detail = 0) const;
+  std::vector<meshes::LoftStation> CabinStations(int detail = 0) const;
+  std::vector<meshes::LoftStation> RoofStations(int detail = 0) const;
 
  private:
   float T(float z) const { return (z + halfL_) / (2 * halfL_); }
   float EndRound(float z) const;
-  meshes::LoftStation BodyRing(float z) const;
+  meshes::LoftStation BodyRing(float z, int detail) const;
 
   CarStyle s_;
   float halfL_, halfW_;

@@ -82,6 +82,7 @@ void BuildCanvas(World& world, TexturePainter* p) {
   cam->cullingMask = 1u << kLiveryCanvasLayer;
   cam->targetTexture = p->canvasTexture;
   cam->depth = -10;
+  cam->SetEnabled(p->enabled());  // on while the painter is open (TexturePainter::OnEnable)
   p->canvasCam = cam;
 
   p->baseMaterial = std::make_shared<Material>("Unlit");
@@ -218,11 +219,13 @@ void BuildCursorPad(World& world, Transform* panel, TexturePainter* p) {
         "ApplyDecals");
 }
 
-// The painted panels of a car take taps: each gets a mesh collider on its own mesh.
+// The painted panels of a car take taps: each gets a mesh collider on its own mesh (the
+// full-detail one; the garage shows its cars close).
 void AddPanelColliders(BuiltCar& car) {
   if (!car.root) return;
   for (MeshRenderer* r : car.root->GetComponentsInChildren<MeshRenderer>(true)) {
     if (r->material != car.body) continue;
+    if (r->gameObject()->name.find("_LOD") != std::string::npos) continue;
     auto* f = r->gameObject()->GetComponent<MeshFilter>();
     if (!f || !f->mesh || r->gameObject()->GetComponent<MeshCollider>()) continue;
     r->gameObject()->AddComponent<MeshCollider>()->sharedMesh = f->mesh;

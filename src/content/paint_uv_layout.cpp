@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -96,20 +99,36 @@ void Squeeze(Mesh& mesh, Rect area) {
   mesh.MarkChanged();
 }
 
+// The name of the full-detail object that a coarser copy ("Roof_LOD1") stands in for.
+static std::string_view FullDetailName(std::string_view name) {
+  size_t at = name.rfind("_LOD");
+  return at == std::string_view::npos ? name : name.substr(0, at);
+}
+
 void LayOutPaintedUvs(BuiltCar& car) {
   if (!car.root || !car.body) return;
-  std::vector<Mesh*> parts;
+  // Each part with its coarser copies: they share one cell, so a livery lands alike on all.
+  std::vector<std::pair<std::pair<Transform*, std::string>, std::vector<Mesh*>>> parts;
   std::function<void(Transform*)> walk = [&](Transform* t) {
     GameObject* go = t->gameObject();
     auto* r = go->GetComponent<MeshRenderer>();
     auto* f = go->GetComponent<MeshFilter>();
     if (r && f && f->mesh && r->material == car.body) {
-      if (go->name == "Body")
+      std::string_view base = FullDetailName(go->name);
+      if (base == "Body") {
         RemapAtlas(*f->mesh, ShellFaces());
-      else if (go->name == "Cabin")
+      } else if (base == "Cabin") {
         RemapAtlas(*f->mesh, AtlasCells(CabinArea()));
-      else
-        parts.push_back(f->mesh.get());
+      } else {
+        std::pair<Transform*, std::string> key{t->parent(), std::string(base)};
+        auto it =
+            std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == key; });
+        if (it == parts.end()) {
+          parts.push_back({key, {}});
+          it = parts.end() - 1;
+        }
+        it->second.push_back(f->mesh.get());
+      }
     }
     for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
   };
@@ -124,8 +143,9 @@ void LayOutPaintedUvs(BuiltCar& car) {
   const float gap = 0.004f;
   for (size_t i = 0; i < parts.size(); ++i) {
     int c = static_cast<int>(i) % cols, r = static_cast<int>(i) / cols;
-    Squeeze(*parts[i], {area.x + w * static_cast<float>(c) + gap,
-                        area.y + h * static_cast<float>(r) + gap, w - 2 * gap, h - 2 * gap});
+    for (Mesh* m : parts[i].second)
+      Squeeze(*m, {area.x + w * static_cast<float>(c) + gap,
+                   area.y + h * static_cast<float>(r) + gap, w - 2 * gap, h - 2 * gap});
   }
 }
 

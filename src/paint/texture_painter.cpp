@@ -8,6 +8,8 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/material.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/scene_render.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/slider.h"
@@ -100,6 +102,14 @@ void TexturePainter::Start() {
   }
 }
 
+void TexturePainter::OnEnable() {
+  if (canvasCam) canvasCam->SetEnabled(true);
+}
+
+void TexturePainter::OnDisable() {
+  if (canvasCam) canvasCam->SetEnabled(false);
+}
+
 void TexturePainter::Update() {
   Input* input = world().service<Input>();
   if (input && input->GetMouseButtonDown(0) && !moving) {
@@ -136,6 +146,8 @@ Routine TexturePainter::UpdateMaterials() {
     co_await Seconds{0.1f};
   }
   car = At(CarMaterial, CarIndex);
+  // Closed, the canvas camera is off: draw the new base once before the car shows it.
+  if (canvasCam && !canvasCam->enabled()) RenderCameraNow(world(), *canvasCam);
   if (car) car->SetMainTexture(canvasTexture);
   co_await Seconds{0.3f};
 }

@@ -75,6 +75,10 @@ class TexturePainter : public Component, public SelectorLink {
 
   void Start() override;
   void Update() override;
+  // The canvas camera draws every frame only while the painter is open; closed, the canvas is
+  // drawn once whenever it changes (UpdateMaterials).
+  void OnEnable() override;
+  void OnDisable() override;
   void OnSelectorCar(int car) override { SetCarSelected(car); }
 
   void SetCarSelected(int ignored);

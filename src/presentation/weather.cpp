@@ -13,7 +13,7 @@
 
 namespace carcity {
 
-CARCITY_METHODS(Weather, .Add("StopRain", &Weather::StopRain))
+CARCITY_METHODS(Weather, .Add("StopRain", &Weather::StopRain).Add("StartRain", &Weather::StartRain))
 CARCITY_METHODS(ChangeEnvironment,
                 .Add("ChangeEnvironmentVoid", &ChangeEnvironment::ChangeEnvironmentVoid))
 
@@ -31,21 +31,27 @@ Routine Weather::Run() {
 }
 
 void Weather::Decide() {
-  if (world().random().Range(0, 2) == 1) {
-    IsRaining = true;
-    int rate = world().random().Range(kMinRainRate, kMaxRainRate + 1);
-    if (particles) {
-      particles->loop = true;
-      particles->rateOverTime = static_cast<float>(rate);
-      particles->Play();
-    }
-    // A rain that goes on keeps its sound running instead of starting it over.
-    if (source) {
-      source->loop = true;
-      if (!source->isPlaying()) source->Play();
-    }
-  } else {
+  if (world().random().Range(0, 2) == 1)
+    Rain(world().random().Range(kMinRainRate, kMaxRainRate + 1));
+  else
     Dry();
+}
+
+void Weather::StartRain() {
+  Rain(kMaxRainRate);
+}
+
+void Weather::Rain(int rate) {
+  IsRaining = true;
+  if (particles) {
+    particles->loop = true;
+    particles->rateOverTime = static_cast<float>(rate);
+    particles->Play();
+  }
+  // A rain that goes on keeps its sound running instead of starting it over.
+  if (source) {
+    source->loop = true;
+    if (!source->isPlaying()) source->Play();
   }
 }
 

@@ -39,9 +39,12 @@ class Weather : public Component {
   // Dry at once, drops in the air gone too (for steady screenshots); the next period decides
   // afresh.
   void StopRain();
+  // Rain at once at the heaviest rate (screenshots of the rain); the next period decides afresh.
+  void StartRain();
 
  private:
   Routine Run();
+  void Rain(int rate);
   void Dry();
 };
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 
 #include "content/car_shape.h"
 #include "content/garage_data.h"
@@ -12,6 +15,7 @@
 #include "content/tuning_data.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/mesh_checks.h"
 #include "platform/render/scene_render.h"
 #include "platform/store/memory_settings_store.h"
@@ -38,9 +42,13 @@ TEST(CarModels, LoftedPanelsAreClosedAndFaceOutwards) {
   World world;
   for (const auto& gc : garage_data::Cars()) {
     BuiltCar car = BuildCar(world, gc.style);
-    for (const char* part : {"Body", "Glass", "Roof"}) {
+    // Every detail level's lofts, the coarse ones as much as the fine.
+    for (std::string part : {"Body", "Glass", "Roof", "Body_LOD1", "Glass_LOD1", "Roof_LOD1",
+                             "Body_LOD2", "Glass_LOD2", "Roof_LOD2"}) {
       SCOPED_TRACE(gc.style.name + "/" + part);
-      const Mesh* m = MeshOf(car.root->transform()->Find(part)->gameObject());
+      Transform* t = car.root->transform()->Find(part);
+      ASSERT_NE(t, nullptr);
+      const Mesh* m = MeshOf(t->gameObject());
       ASSERT_NE(m, nullptr);
       EXPECT_EQ(mesh_checks::Unclosed(*m), "");
       EXPECT_GT(mesh_checks::SignedVolume(*m), 0.0);
@@ -48,10 +56,84 @@ TEST(CarModels, LoftedPanelsAreClosedAndFaceOutwards) {
       // one triangle in 200 turned against its normals shows as dark blotches.
       EXPECT_LE(mesh_checks::NormalsAgainstFaces(*m), static_cast<int>(m->triangleCount() / 200));
     }
-    const Mesh* tyre = MeshOf(car.wheels[0]->transform()->Find("Tyre")->gameObject());
-    ASSERT_NE(tyre, nullptr);
-    EXPECT_EQ(mesh_checks::Unclosed(*tyre), "") << gc.style.name << " tyre";
+    for (const char* name : {"Tyre", "Tyre_LOD1", "Tyre_LOD2"}) {
+      Transform* t = car.wheels[0]->transform()->Find(name);
+      ASSERT_NE(t, nullptr) << name;
+      const Mesh* tyre = MeshOf(t->gameObject());
+      ASSERT_NE(tyre, nullptr);
+      EXPECT_EQ(mesh_checks::Unclosed(*tyre), "") << gc.style.name << " " << name;
+      EXPECT_GT(mesh_checks::SignedVolume(*tyre), 0.0) << gc.style.name << " " << name;
+    }
   }
+}
+
+class SizedRenderer : public Renderer {
+ public:
+  void Render(const FrameData&) override {}
+  Texture2D ReadPixels() override { return Texture2D(1, 1); }
+  int width() const override { return 1280; }
+  int height() const override { return 720; }
+  std::string_view name() const override { return "sized"; }
+};
+
+// A car seen from further away draws coarser lofts and fewer parts, each level at most 70% of
+// the triangles of the one before and the last under 40% of full detail; the lamps stay at every
+// distance, and exactly one body is drawn at each.
+TEST(CarModels, DetailLevelsSwitchWithDistance) {
+  World world;
+  RenderSystem* rs = InstallRenderer(world, std::make_shared<SizedRenderer>());
+  BuiltCar car = BuildCar(world, garage_data::Cars()[0].style);
+  GameObject* camGo = world.CreateGameObject("Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  std::map<const Mesh*, std::string> names;
+  std::vector<GameObject*> shown;
+  Collect(car.root->transform(), shown);
+  for (GameObject* go : shown) names[MeshOf(go)] = go->name;
+
+  struct Case {
+    float distance;
+    std::string body;
+    std::vector<std::string> drawn, notDrawn;
+  };
+  const std::vector<Case> cases = {
+      {6.f, "Body", {"Tyre", "Rim_0", "SeatL", "ExhaustL", "MirrorL", "HeadLampL"}, {"Hub_LOD2"}},
+      {30.f,
+       "Body_LOD1",
+       {"Tyre_LOD1", "Rim_0", "MirrorL", "PillarL", "HeadLampL"},
+       {"SeatL", "Dashboard", "ExhaustL", "Tyre"}},
+      {150.f,
+       "Body_LOD2",
+       {"Tyre_LOD2", "Hub_LOD2", "HeadLampL_LOD2", "TailLampL_LOD2"},
+       {"Rim_0", "MirrorL", "PillarL", "SeatL", "Tyre_LOD1", "HeadLampL"}},
+  };
+  double lastTriangles = 1e12, fullTriangles = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.distance) + " m");
+    camGo->transform()->SetPosition({c.distance * 0.6f, 1.5f, -c.distance * 0.8f});
+    camGo->transform()->SetRotation(
+        Quaternion::LookRotation(Vector3{0, 0.6f, 0} - camGo->transform()->position()));
+    FrameData f;
+    rs->Collect(world, f);
+    CameraData view = cam->ToData(1280, 720);
+    std::multiset<std::string> drawn;
+    double triangles = 0;
+    for (const DrawItem* item : BuildDrawList(f, view)) {
+      auto it = names.find(item->mesh);
+      if (it == names.end()) continue;
+      drawn.insert(it->second);
+      triangles += static_cast<double>(item->mesh->triangleCount());
+    }
+    int bodies = 0;
+    for (const char* b : {"Body", "Body_LOD1", "Body_LOD2"}) bodies += drawn.count(b);
+    EXPECT_EQ(bodies, 1);
+    EXPECT_EQ(drawn.count(c.body), 1u);
+    for (const auto& n : c.drawn) EXPECT_GT(drawn.count(n), 0u) << n;
+    for (const auto& n : c.notDrawn) EXPECT_EQ(drawn.count(n), 0u) << n;
+    EXPECT_LT(triangles, lastTriangles * 0.7);
+    if (fullTriangles == 0) fullTriangles = triangles;
+    lastTriangles = triangles;
+  }
+  EXPECT_LT(lastTriangles, fullTriangles / 2.5);
 }
 
 // The six cars are told apart by their shapes, not only by their names.

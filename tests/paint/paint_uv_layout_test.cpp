@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "content/garage_data.h"
 #include "platform/core/world.h"
@@ -31,7 +33,9 @@ TEST(PaintUvLayout, AreasLieInsideTheTextureAndApart) {
 }
 
 // Every triangle of every painted mesh of every garage car (hidden variants too) lies inside one
-// area that no other mesh uses, and inside a single shell face on the shell.
+// area that no other mesh uses, and inside a single shell face on the shell. A coarser copy of a
+// panel ("Body_LOD1", "Roof_LOD2") uses exactly its full-detail panel's area, so a livery looks
+// the same on a car far away.
 TEST(PaintUvLayout, NoTwoPaintedPanelsShareTexels) {
   World world;
   for (const auto& gc : garage_data::Cars()) {
@@ -42,11 +46,14 @@ TEST(PaintUvLayout, NoTwoPaintedPanelsShareTexels) {
       Rect box;
     };
     std::vector<Owned> parts;
+    std::map<std::pair<Transform*, std::string>, Rect> full, copies;
     for (MeshRenderer* r : car.root->GetComponentsInChildren<MeshRenderer>(true)) {
       if (r->material != car.body) continue;
       const Mesh& m = *r->gameObject()->GetComponent<MeshFilter>()->mesh;
       ASSERT_TRUE(m.Problem().empty()) << m.Problem();
-      const std::string& name = r->gameObject()->name;
+      const std::string& fullName = r->gameObject()->name;
+      const bool copy = fullName.find("_LOD") != std::string::npos;
+      const std::string name = fullName.substr(0, fullName.find("_LOD"));
       float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
       for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         float a0 = 1, b0 = 1, a1 = 0, b1 = 0;
@@ -66,7 +73,20 @@ TEST(PaintUvLayout, NoTwoPaintedPanelsShareTexels) {
         }
         u0 = std::min(u0, a0), u1 = std::max(u1, a1), v0 = std::min(v0, b0), v1 = std::max(v1, b1);
       }
-      if (name != "Body") parts.push_back({gc.style.name + "/" + name, {u0, v0, u1 - u0, v1 - v0}});
+      Rect box{u0, v0, u1 - u0, v1 - v0};
+      std::pair<Transform*, std::string> key{r->transform()->parent(), name};
+      (copy ? copies[key] : full[key]) = box;
+      if (name != "Body" && !copy) parts.push_back({gc.style.name + "/" + name, box});
+    }
+    ASSERT_GE(copies.size(), 2u) << "the body and the roof have coarser copies";
+    for (const auto& [key, box] : copies) {
+      SCOPED_TRACE(gc.style.name + "/" + key.second + " coarser copy");
+      ASSERT_EQ(full.count(key), 1u);
+      const Rect& f = full[key];
+      EXPECT_NEAR(box.x, f.x, 0.01f);
+      EXPECT_NEAR(box.y, f.y, 0.01f);
+      EXPECT_NEAR(box.xMax(), f.xMax(), 0.01f);
+      EXPECT_NEAR(box.yMax(), f.yMax(), 0.01f);
     }
     ASSERT_GE(parts.size(), 2u) << "the cabin and at least one painted part";
     for (size_t i = 0; i < parts.size(); ++i) {

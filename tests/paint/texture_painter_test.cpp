@@ -62,6 +62,23 @@ TEST_F(Painter, TapPlacesTheDecalWhereTheHitsTextureCoordinateSays) {
             (Color32{255, 255, 255, 255}));
 }
 
+// The canvas camera runs only while the painter is open; closed, a car that starts showing the
+// canvas still gets its own image on it, drawn once on the spot.
+TEST_F(Painter, ClosedPainterDrawsTheCanvasOnceWhenACarShowsIt) {
+  PainterRig r(dir);
+  r.p->SetEnabled(false);
+  EXPECT_FALSE(r.p->canvasCam->enabled());
+  // The car has a new image of its own (a livery loaded); the painter hears of the car.
+  r.carBody->SetMainTexture(std::make_shared<Texture2D>(8, 8, Color32{255, 0, 0, 255}));
+  r.p->SetCarSelected(0);
+  r.Seconds(0.5f);
+  EXPECT_EQ(r.carBody->GetTexture("_MainTex"), r.p->canvasTexture);
+  EXPECT_EQ(r.p->canvasTexture->GetPixel(PainterRig::kCanvas / 2, PainterRig::kCanvas / 2),
+            (Color32{255, 0, 0, 255}));
+  r.p->SetEnabled(true);
+  EXPECT_TRUE(r.p->canvasCam->enabled());
+}
+
 TEST_F(Painter, TapsOffTheCarOrOnOtherCollidersPlaceNothing) {
   PainterRig r(dir);
   r.TapAt({2, 2});  // the sky

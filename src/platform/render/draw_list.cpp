@@ -7,27 +7,73 @@
 
 namespace carcity {
 
+float LodScreenHeight(const LodGroupData& group, const CameraData& camera) {
+  // proj(1, 1) is 1 / tan(half the view angle) for a perspective camera and 1 / half the view's
+  // height for an orthographic one (whose proj(3, 3) is 1).
+  float scale = camera.proj.at(1, 1);
+  if (camera.proj.at(3, 3) != 0) return group.size * scale * 0.5f;
+  // Distance along the view (which looks down +Z); an object round the camera is as large as
+  // it can be.
+  float dist = std::fabs(camera.view.MultiplyPoint3x4(group.centre).z);
+  if (dist < 1e-3f) return 1e6f;
+  return group.size * scale / (2 * dist);
+}
+
+int LodLevel(const LodGroupData& group, const CameraData& camera) {
+  int levels = std::clamp(group.levels, 1, kMaxLodLevels);
+  float h = LodScreenHeight(group, camera);
+  for (int i = 0; i < levels - 1; ++i)
+    if (h >= group.screenHeight[i]) return i;
+  return levels - 1;
+}
+
+bool DrawnAtLod(const FrameData& frame, const DrawItem& item, const CameraData& camera) {
+  if (item.lodGroup < 0 || item.lodGroup >= static_cast<int>(frame.lodGroups.size())) return true;
+  int level = LodLevel(frame.lodGroups[static_cast<size_t>(item.lodGroup)], camera);
+  return (item.lodLevels >> level) & 1u;
+}
+
 std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera) {
+  // Each group's level once per camera.
+  std::vector<int> levels;
+  levels.reserve(frame.lodGroups.size());
+  for (const auto& g : frame.lodGroups) levels.push_back(LodLevel(g, camera));
   struct Entry {
     const DrawItem* item;
     int queue;
     float depth;
+    float reach;  // the far side of the item's bounds along the view
   };
   std::vector<Entry> entries;
   entries.reserve(frame.items.size());
   for (const auto& it : frame.items) {
     if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;
     if (it.layer < 0 || it.layer > 31 || !(camera.cullingMask & (1u << it.layer))) continue;
+    if (it.lodGroup >= 0 && it.lodGroup < static_cast<int>(levels.size()) &&
+        !((it.lodLevels >> levels[static_cast<size_t>(it.lodGroup)]) & 1u))
+      continue;
     Vector3 centre{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
     float depth = camera.view.MultiplyPoint3x4(centre).z;
-    entries.push_back({&it, it.material->queue(), depth});
+    float reach = depth;
+    if (it.material->queue() < kFirstSortedQueue) {
+      // Opaque items go near to far by their far side, so that small things in front (a car)
+      // hide the pixels of big ones behind (the room) before those are shaded.
+      Bounds b = it.mesh->bounds();
+      float scale =
+          std::max({Vector3{it.model.at(0, 0), it.model.at(1, 0), it.model.at(2, 0)}.magnitude(),
+                    Vector3{it.model.at(0, 1), it.model.at(1, 1), it.model.at(2, 1)}.magnitude(),
+                    Vector3{it.model.at(0, 2), it.model.at(1, 2), it.model.at(2, 2)}.magnitude()});
+      Vector3 mid = it.model.MultiplyPoint3x4(b.center());
+      reach = camera.view.MultiplyPoint3x4(mid).z + b.size().magnitude() * 0.5f * scale;
+    }
+    entries.push_back({&it, it.material->queue(), depth, reach});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.item->sortingOrder != b.item->sortingOrder)
       return a.item->sortingOrder < b.item->sortingOrder;
     if (a.queue >= kFirstSortedQueue) return a.depth > b.depth;
-    return a.item->material < b.item->material;
+    return a.reach < b.reach;
   });
   std::vector<const DrawItem*> out;
   out.reserve(entries.size());

@@ -13,9 +13,17 @@ inline constexpr int kFirstSortedQueue = 2500;
 // Lights that one draw can use at most.
 inline constexpr int kMaxLights = 8;
 
-// The camera's items: with a mesh and a material, on a layer in the culling mask, ordered by
-// render queue, then sorting order, then (sorted queues) far to near or (others) by material.
+// The camera's items: with a mesh and a material, on a layer in the culling mask, at the detail
+// level the camera sees (DrawnAtLod), ordered by render queue, then sorting order, then (sorted
+// queues) far to near by their centres or (others) near to far by the far side of their bounds.
 std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera);
+
+// The share of `camera`'s view height that `group` covers, and the detail level drawn for it.
+float LodScreenHeight(const LodGroupData& group, const CameraData& camera);
+int LodLevel(const LodGroupData& group, const CameraData& camera);
+// Whether `item` is drawn by `camera`: items outside a detail group always are; the others when
+// their level is the one their group shows to that camera.
+bool DrawnAtLod(const FrameData& frame, const DrawItem& item, const CameraData& camera);
 
 // The brightest directional light first, then other directional lights, then the point and spot
 // lights nearest `cameraPos` (at most `pixelLightCount` of them); kMaxLights in all.

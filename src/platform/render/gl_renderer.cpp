@@ -244,9 +244,23 @@ void GlRenderer::DrawScreenTriangle() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void GlRenderer::MarkPass(const char* pass) {
+  if (!measure_) return;
+  glFinish();
+  auto now = std::chrono::steady_clock::now();
+  passTimes_.emplace_back(pass,
+                          std::chrono::duration<double, std::milli>(now - passStart_).count());
+  passStart_ = now;
+}
+
 void GlRenderer::Render(const FrameData& frame) {
   window_.MakeCurrent();
   ++frame_;
+  passTimes_.clear();
+  if (measure_) {
+    glFinish();
+    passStart_ = std::chrono::steady_clock::now();
+  }
   cache_.BeginFrame(frame_);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   GLint maxSamples = 0;
@@ -267,8 +281,9 @@ void GlRenderer::Render(const FrameData& frame) {
     }
   if (!main && !frame.cameras.empty()) main = &frame.cameras.front();
   RenderShadows(frame, main);
-
+  MarkPass("shadows");
   DrawTargets(frame);
+  MarkPass("targets");
 
   glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
   glDisable(GL_SCISSOR_TEST);
@@ -283,6 +298,7 @@ void GlRenderer::Render(const FrameData& frame) {
     RenderCamera(frame, cam, t.sceneFbo, w, h, false);
     if (cam.bloom && frame.quality.bloom) glowing = &cam;
   }
+  MarkPass("scene");
 
   // Resolve once; the glow (of the last screen camera that asks for it) is made from the
   // resolved scene and added in the last pass, which also tone-maps into sRGB.
@@ -290,7 +306,9 @@ void GlRenderer::Render(const FrameData& frame) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  MarkPass("resolve");
   if (glowing) ApplyBloom(*glowing, w, h);
+  MarkPass("bloom");
   glBindFramebuffer(GL_FRAMEBUFFER, t.finalFbo);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
@@ -313,8 +331,9 @@ void GlRenderer::Render(const FrameData& frame) {
     glUniform1f(F.amount, 0.f);
   }
   DrawScreenTriangle();
-
+  MarkPass("finish");
   RenderUi(frame, w, h);
+  MarkPass("ui");
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.finalFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -322,6 +341,7 @@ void GlRenderer::Render(const FrameData& frame) {
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   window_.Present();
+  MarkPass("present");
   if (frame_ % 60 == 0) cache_.Collect();
 }
 
@@ -379,6 +399,7 @@ void GlRenderer::RenderShadows(const FrameData& frame, const CameraData* main) {
     if (!item.castShadows || !item.mesh || !item.material) continue;
     if (item.material->queue() >= kFirstSortedQueue || item.material->blend() != BlendMode::Opaque)
       continue;
+    if (!DrawnAtLod(frame, item, *main)) continue;
     const gl::GpuMesh* g = MeshFor(item, programs_->depth.skinned);
     if (!g) continue;
     glUniformMatrix4fv(programs_->depth.model, 1, GL_FALSE, item.model.m.data());

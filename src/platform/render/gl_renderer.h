@@ -6,7 +6,10 @@
 // ReadPixels can always return the last frame.
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -34,6 +37,8 @@ class GlRenderer : public Renderer {
   bool skinsOnGpu() const override { return gpuSkinning_; }
   // Off: skinned meshes come posed on the CPU, as for the headless renderer (benchmarks compare).
   void SetGpuSkinning(bool on) { gpuSkinning_ = on && bonesUbo_ != 0; }
+  void SetMeasurePasses(bool on) override { measure_ = on; }
+  std::vector<std::pair<std::string, double>> PassTimes() const override { return passTimes_; }
 
  private:
   struct Programs;
@@ -60,6 +65,8 @@ class GlRenderer : public Renderer {
   // The item's GPU mesh; for a skinned item also puts its bones in the bone block and sets
   // `skinnedLoc` (the program's switch) to match.
   const gl::GpuMesh* MeshFor(const DrawItem& item, GLint skinnedLoc);
+  // With measuring on: waits for the GL and books the time since the last mark under `pass`.
+  void MarkPass(const char* pass);
 
   Window& window_;
   Log& log_;
@@ -78,6 +85,9 @@ class GlRenderer : public Renderer {
   int shadowSize_ = 2048;  // texels of the shadow map this frame
   GLuint bonesUbo_ = 0;    // three rows per bone, kMaxGpuBones bones
   bool gpuSkinning_ = false;
+  bool measure_ = false;
+  std::vector<std::pair<std::string, double>> passTimes_;
+  std::chrono::steady_clock::time_point passStart_;
 };
 
 }  // namespace carcity

@@ -39,6 +39,23 @@ struct DrawItem {
   const SkinnedMesh* skin = nullptr;
   const Matrix4x4* boneMatrices = nullptr;
   int boneCount = 0;
+  // Level-of-detail: an index into FrameData::lodGroups (-1: drawn at every size) and the levels
+  // of that group this item is drawn at (bit i: level i).
+  int lodGroup = -1;
+  uint32_t lodLevels = 0;
+};
+
+// How many detail levels a group may have.
+inline constexpr int kMaxLodLevels = 4;
+
+// One object drawn in simpler forms when it is small on screen. Level i is drawn while the
+// object's size covers at least screenHeight[i] of the view's height (the last level at any
+// size below the one before it).
+struct LodGroupData {
+  Vector3 centre;
+  float size = 1.f;  // metres: the object's largest extent
+  int levels = 1;
+  float screenHeight[kMaxLodLevels] = {0, 0, 0, 0};
 };
 
 enum class CameraClear { SolidColor, DepthOnly, Nothing };
@@ -127,6 +144,7 @@ struct FogSettings {
 struct FrameData {
   std::vector<CameraData> cameras;  // in drawing order
   std::vector<DrawItem> items;
+  std::vector<LodGroupData> lodGroups;
   std::vector<LightData> lights;
   std::vector<UiDraw> ui;  // over everything, in order
   Color ambient{0.35f, 0.37f, 0.42f, 1.f};

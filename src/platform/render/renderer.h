@@ -1,6 +1,9 @@
 #pragma once
 // A renderer draws FrameData: the OpenGL one into a window, the headless one into memory.
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/render/render_types.h"
 
@@ -20,6 +23,12 @@ class Renderer {
   virtual std::string_view name() const = 0;
   // Whether it poses skinned meshes itself (DrawItem::skin); otherwise they come posed.
   virtual bool skinsOnGpu() const { return false; }
+
+  // Where a frame's time goes, for benchmarks: while on, the renderer waits for each of its
+  // passes to finish and keeps their wall times (milliseconds) of the last frame, in drawing
+  // order. Waiting costs a little itself, so frames a second are measured with this off.
+  virtual void SetMeasurePasses(bool on) { (void)on; }
+  virtual std::vector<std::pair<std::string, double>> PassTimes() const { return {}; }
 };
 
 }  // namespace carcity

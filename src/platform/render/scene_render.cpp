@@ -1,6 +1,9 @@
 #include "platform/render/scene_render.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/core/tags_layers.h"
 #include "platform/render/sprite_renderer.h"
@@ -40,7 +43,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p, int width, int height) const {
   CameraData d = ToData(width, height);
   Vector3 view = d.view.MultiplyPoint3x4(p);
   Vector3 ndc = d.proj.MultiplyPoint(view);
-  float vx = rect.x * width, vy = rect.y * height, vw = rect.width * width, vh = rect.height * height;
+  float vx = rect.x * width, vy = rect.y * height, vw = rect.width * width,
+        vh = rect.height * height;
   return {vx + (ndc.x * 0.5f + 0.5f) * vw, vy + (0.5f - ndc.y * 0.5f) * vh, view.z};
 }
 
@@ -87,6 +91,28 @@ void RenderSystem::Collect(World& world, FrameData& f) {
       f.cameras.push_back(c->ToData(tw, th));
     }
 
+  // Detail groups first, so that each renderer knows its group and level.
+  f.lodGroups.clear();
+  std::unordered_map<const MeshRenderer*, std::pair<int, uint32_t>> lodOf;  // group, levels
+  for (LodGroup* g : world.FindObjectsOfType<LodGroup>()) {
+    if (!g->enabled() || g->levels.empty()) continue;
+    LodGroupData d;
+    d.centre = g->transform()->TransformPoint(g->localCentre);
+    Vector3 scale = g->transform()->lossyScale();
+    d.size = g->size * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    d.levels = std::min(static_cast<int>(g->levels.size()), kMaxLodLevels);
+    int index = static_cast<int>(f.lodGroups.size());
+    for (int i = 0; i < d.levels; ++i) {
+      d.screenHeight[i] = g->levels[static_cast<size_t>(i)].screenHeight;
+      for (const auto& r : g->levels[static_cast<size_t>(i)].renderers)
+        if (r) {
+          auto& entry = lodOf.try_emplace(r.get(), index, 0u).first->second;
+          if (entry.first == index) entry.second |= 1u << i;
+        }
+    }
+    f.lodGroups.push_back(d);
+  }
+
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || !r->material) continue;
     auto* mf = r->gameObject()->GetComponent<MeshFilter>();
@@ -98,6 +124,10 @@ void RenderSystem::Collect(World& world, FrameData& f) {
     item.layer = r->gameObject()->layer;
     item.sortingOrder = r->sortingOrder;
     item.castShadows = r->castShadows;
+    if (auto it = lodOf.find(r); it != lodOf.end()) {
+      item.lodGroup = it->second.first;
+      item.lodLevels = it->second.second;
+    }
     f.items.push_back(item);
   }
 

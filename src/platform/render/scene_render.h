@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
@@ -28,6 +29,22 @@ class MeshRenderer : public Component {
   // The material the renderer draws: its own copy once one has been asked for with
   // ownMaterial(), else the shared one.
   Material* ownMaterial();
+};
+
+// Draws an object in simpler forms when it is small on screen: each level lists the renderers
+// drawn at it (a renderer may be in several levels; one in none is drawn at every size). Level i is
+// shown while the object's `size` covers at least its `screenHeight` share of the view's height,
+// the last level below that; the choice is made per camera, for the shadow map by the main camera.
+class LodGroup : public Component {
+  CARCITY_COMPONENT_NO_METHODS(LodGroup)
+ public:
+  struct Level {
+    float screenHeight = 0;
+    std::vector<Ref<MeshRenderer>> renderers;
+  };
+  std::vector<Level> levels;  // most detailed first, at most kMaxLodLevels
+  Vector3 localCentre;
+  float size = 1.f;  // metres, the object's largest extent
 };
 
 class Camera : public Component {
