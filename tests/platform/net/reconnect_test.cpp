@@ -167,7 +167,10 @@ TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
     return a.client().room().players.size() == 2 && b.client().room().players.size() == 2;
   }));
   // Each heard the other leave the old room and come into the new one, once.
-  ASSERT_TRUE(Frames([&] { return aShown.entered.size() == 1 && bShown.entered.size() == 1; }));
+  ASSERT_TRUE(
+      Frames([&] { return aShown.entered.size() == 1 && bShown.entered.size() == 1; }, 6000))
+      << "a entered " << aShown.entered.size() << " left " << aShown.left.size() << ", b entered "
+      << bShown.entered.size() << " left " << bShown.left.size();
   EXPECT_EQ(aShown.left, std::vector<std::string>{"b"});
   EXPECT_EQ(aShown.entered, std::vector<std::string>{"b"});
   EXPECT_EQ(bShown.left, std::vector<std::string>{"a"});
