@@ -110,6 +110,10 @@ void CPlayer::ApplyDamage(float damage, const std::string& attacker) {
         game->deathPanel->SetActive(true);
     if (auto* c = gameObject()->GetComponent<ThirdPersonController>()) c->isDeadOnline = true;
   }
+  // The HUD's bar reads the character's own health: it follows ours, never below 0. A death
+  // has set isDeadOnline first, so the character's own death by health does not run as well.
+  if (auto* c = gameObject()->GetComponent<ThirdPersonController>())
+    c->Health = Mathf::Clamp(health, 0.f, kFullHealth);
   send("RPC_SetHealthBar", net::RpcTarget::kAllBuffered, {id, health});
 }
 
@@ -124,7 +128,10 @@ void CPlayer::Respawn() {
     OnRpc("RPC_SetHealthBar", {id, kFullHealth}, net::Player{});
     OnRpc("RPC_SetRagdoll", {id}, net::Player{});
   }
-  if (auto* c = gameObject()->GetComponent<ThirdPersonController>()) c->isDeadOnline = false;
+  if (auto* c = gameObject()->GetComponent<ThirdPersonController>()) {
+    c->Health = kFullHealth;  // before the flag clears, so it never sees a dead body's 0
+    c->isDeadOnline = false;
+  }
   transform()->SetPosition(spawnPoint);
 }
 

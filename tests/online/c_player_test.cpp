@@ -107,6 +107,8 @@ TEST_F(CPlayerTest, OnlyTheOwnerLowersHealthAndEveryBarFollows) {
   EXPECT_FLOAT_EQ(c_->PlayerOf(idA_)->healthBarFill->localScale().x, 0.85f);
   EXPECT_FALSE(a_->deathPanelShown());
   EXPECT_EQ(RagdollOn(*c_, idA_), RagdollState::Animated);
+  // The HUD's bar reads the character's health, which follows the owner's figure.
+  EXPECT_EQ(a_->PlayerOf(idA_)->gameObject()->GetComponent<ThirdPersonController>()->Health, 85);
 }
 
 struct DeathCase {
@@ -133,8 +135,13 @@ TEST_F(CPlayerTest, PunchesAndBulletsDownThePlayerAndTheBarStopsAtZero) {
       EXPECT_EQ(RagdollOn(*p, idA_), RagdollState::Ragdolled);
     }
     EXPECT_GE(a_->world->log().Count("boris killed anna"), 1u);
+    auto* character = a_->PlayerOf(idA_)->gameObject()->GetComponent<ThirdPersonController>();
+    EXPECT_EQ(character->Health, 0) << "the HUD's bar stops at 0 too";
     a_->PlayerOf(idA_)->Respawn();
+    EXPECT_EQ(character->Health, 100);
     ASSERT_TRUE(Frames([&] { return BarsAt(1) && !c_->PlayerOf(idA_)->down(); }));
+    Settle();
+    EXPECT_FALSE(character->IsDead) << "a respawned character does not die again by its health";
   }
 }
 
