@@ -5,9 +5,6 @@
 // once; and one headless frame of the city with ten parked cars.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "app/lib/game.h"
 #include "content/car_templates.h"
 #include "content/city_grid.h"
@@ -20,35 +17,20 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
+#include "windowed_game.h"
 
 namespace carcity {
 namespace {
 
-namespace fs = std::filesystem;
-
 const char* kViews[] = {"lot", "above"};
 
 void BM_CityWindowedFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no DISPLAY (run under xvfb-run -s '-screen 0 1280x720x24')");
-    return;
-  }
   const int level = static_cast<int>(state.range(0));
   const char* view = kViews[state.range(1)];
   const bool cars = state.range(2) != 0;
-  fs::path dir = fs::temp_directory_path() / ("carcity-bench-city-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  GameOptions o;
-  o.dataDir = dir.string();
-  o.width = 1280;
-  o.height = 720;
-  Game game(o);
-  std::string error;
-  if (!game.Init(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  game.world().log().SetEcho(false);
+  WindowedGame windowed(state, "city");
+  if (!windowed) return;
+  Game& game = *windowed;
   ApplyQualityLevel(game.world(), level);
   if (!game.world().LoadScene(kCityPreviewSceneName)) {
     state.SkipWithError("no CityPreview scene");
@@ -83,7 +65,6 @@ void BM_CityWindowedFrame(benchmark::State& state) {
   state.counters["lights"] = static_cast<double>(f.lights.size());
   state.SetLabel(std::string(QualityLevelName(level)) + ", " + view +
                  (cars ? ", six parked cars" : ", city alone"));
-  fs::remove_all(dir);
 }
 // Quality (0 = "Fastest", 2 = "Good"), view, parked cars.
 BENCHMARK(BM_CityWindowedFrame)

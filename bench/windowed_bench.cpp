@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -21,32 +19,17 @@
 #include "platform/render/scene_render.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
+#include "windowed_game.h"
 
 namespace carcity {
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_GarageWindowedFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no DISPLAY (run under xvfb-run -s '-screen 0 1280x720x24')");
-    return;
-  }
   const int level = static_cast<int>(state.range(0));
   const bool bloom = state.range(1) != 0;
-  fs::path dir = fs::temp_directory_path() / ("carcity-bench-window-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  GameOptions o;
-  o.dataDir = dir.string();
-  o.width = 1280;
-  o.height = 720;
-  Game game(o);
-  std::string error;
-  if (!game.Init(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  game.world().log().SetEcho(false);
+  WindowedGame windowed(state, "window");
+  if (!windowed) return;
+  Game& game = *windowed;
   ApplyQualityLevel(game.world(), level);
   auto* rs = game.world().service<RenderSystem>();
   rs->quality.bloom = true;
@@ -91,7 +74,6 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
   }();
   state.counters["triangles"] = triangles;
   state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom"));
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_GarageWindowedFrame)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
@@ -100,27 +82,12 @@ BENCHMARK(BM_GarageWindowedFrame)
     ->MinTime(3.0);
 
 void BM_CharacterDemoWindowedFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no DISPLAY (run under xvfb-run -s '-screen 0 1280x720x24')");
-    return;
-  }
   const bool gpu = state.range(0) != 0;
   const int characters = static_cast<int>(state.range(1));
-  fs::path dir = fs::temp_directory_path() / ("carcity-bench-foot-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  GameOptions o;
-  o.dataDir = dir.string();
-  o.width = 1280;
-  o.height = 720;
-  o.scene = "CharacterDemo";
-  Game game(o);
-  std::string error;
-  if (!game.Init(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  WindowedGame windowed(state, "foot", "CharacterDemo");
+  if (!windowed) return;
+  Game& game = *windowed;
   World& w = game.world();
-  w.log().SetEcho(false);
   auto* rs = w.service<RenderSystem>();
   auto* gl = dynamic_cast<GlRenderer*>(&rs->renderer());
   if (!gl) {
@@ -139,7 +106,6 @@ void BM_CharacterDemoWindowedFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(std::string(gpu ? "GPU" : "CPU") + " skinning, " + std::to_string(characters) +
                  (characters == 1 ? " character" : " characters"));
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_CharacterDemoWindowedFrame)
     ->ArgsProduct({{0, 1}, {1, 10}})
