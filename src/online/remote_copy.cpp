@@ -37,6 +37,19 @@ void SetCopyBody(GameObject* go, bool copy) {
   }
 }
 
+// Takes this client's side of a networked object: whether it is a copy (its body then placed by
+// the pose), and the pose's extra floats cleared of the other side's callback. The body is left
+// alone the first time on the owner, whose scene set it up.
+PoseSync* TakeSide(GameObject* go, bool& isCopy, bool& applied) {
+  isCopy = IsCopy(go);
+  if (applied || isCopy) SetCopyBody(go, isCopy);
+  applied = true;
+  auto* sync = go->GetComponent<PoseSync>();
+  if (sync && isCopy) sync->writeExtra = nullptr;
+  if (sync && !isCopy) sync->readExtra = nullptr;
+  return sync;
+}
+
 }  // namespace
 
 void RemoteCharacter::Start() {
@@ -48,14 +61,10 @@ void RemoteCharacter::Update() {
 }
 
 void RemoteCharacter::Apply() {
-  auto* sync = gameObject()->GetComponent<PoseSync>();
   Ref<Animator> anim = gameObject()->GetComponent<Animator>();
-  isCopy = IsCopy(gameObject());
-  if (applied_ || isCopy) SetCopyBody(gameObject(), isCopy);
-  applied_ = true;
+  PoseSync* sync = TakeSide(gameObject(), isCopy, applied_);
   if (!sync) return;
   if (!isCopy) {
-    sync->readExtra = nullptr;
     sync->writeExtra = [anim](std::vector<float>& extra) {
       extra.clear();
       if (!anim) return;
@@ -64,7 +73,6 @@ void RemoteCharacter::Apply() {
     };
     return;
   }
-  sync->writeExtra = nullptr;
   sync->readExtra = [anim](const std::vector<float>& extra) {
     if (!anim) return;
     for (size_t i = 0; i < extra.size() && i < std::size(kCharacterParams); ++i) {
@@ -86,14 +94,10 @@ void RemoteCar::Update() {
 }
 
 void RemoteCar::Apply() {
-  auto* sync = gameObject()->GetComponent<PoseSync>();
   Ref<VehicleController> car = gameObject()->GetComponent<VehicleController>();
-  isCopy = IsCopy(gameObject());
-  if (applied_ || isCopy) SetCopyBody(gameObject(), isCopy);
-  applied_ = true;
+  PoseSync* sync = TakeSide(gameObject(), isCopy, applied_);
   if (!sync) return;
   if (!isCopy) {
-    sync->readExtra = nullptr;
     sync->writeExtra = [car](std::vector<float>& extra) {
       extra.clear();
       if (!car) return;
@@ -101,7 +105,6 @@ void RemoteCar::Apply() {
     };
     return;
   }
-  sync->writeExtra = nullptr;
   if (car) {
     car->canControl = false;
     car->externalController = true;
