@@ -48,7 +48,7 @@ bool Contains(const Bounds& b, Vector3 p) {
 Prefab KillLine() {
   return Prefab{"KillListing", [](World& w) {
                   GameObject* line = w.CreateGameObject("KillListing");
-                  line->AddComponent<RectTransform>()->Place({1, 1}, {-20, -20}, {520, 40});
+                  line->AddComponent<RectTransform>()->Place({1, 0}, {0, 0}, {520, 40});
                   Text* t = ui::Label(w, line->transform(), "Text", {A::Stretch, {}, {}}, "", 28,
                                       {1, 0.9f, 0.8f, 1}, 5);
                   t->raycastTarget = false;
@@ -95,7 +95,7 @@ void BuildCityScene(World& w, Scene&) {
   GameObject* work = Zone(w, "WorkZone", places.workZone, tags::Untagged);
   work->AddComponent<WorkTrigger>();
   GameObject* feed = w.CreateGameObject("KillFeed", canvas->transform());
-  feed->AddComponent<RectTransform>()->Place({1, 1}, {-20, -120}, {540, 360});
+  feed->AddComponent<RectTransform>()->Place({1, 0}, {-20, 290}, {540, 360});
   feed->AddComponent<KillFeed>()->killListingItem = KillLine();
 
   // "reconnecting" across the top while the room's connection is being restored.
