@@ -548,21 +548,24 @@ bool Server::Start(std::string* error) {
     direct_transport_ = std::make_unique<DirectTransport<Shard>>(*single_);
     service_ = std::make_unique<RoomService>(*direct_transport_, log_, options_.limits);
   } else {
-    // A plain bind first, so that a port already in use is refused rather than shared.
-    ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    bool free_port = probe != ENET_SOCKET_NULL && enet_socket_bind(probe, &address) == 0;
-    ENetAddress bound{};
-    if (free_port) enet_socket_get_address(probe, &bound);
-    if (probe != ENET_SOCKET_NULL) enet_socket_destroy(probe);
-    if (!free_port) return fail("cannot bind " + where);
-    address.port = bound.port;
-    port_ = bound.port;
+    // A port the system picks is held by the first host from the moment it is picked, so no
+    // other program can take it before the other hosts share it. A given port gets a plain bind
+    // first, so that one already in use is refused rather than shared.
+    const bool picked = options_.port == 0;
+    if (!picked) {
+      ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+      bool free_port = probe != ENET_SOCKET_NULL && enet_socket_bind(probe, &address) == 0;
+      if (probe != ENET_SOCKET_NULL) enet_socket_destroy(probe);
+      if (!free_port) return fail("cannot bind " + where);
+      port_ = address.port;
+    }
     queue_transport_ = std::make_unique<QueueTransport>(static_cast<std::size_t>(hosts));
     gate_ =
         std::make_unique<HandshakeGate>(log_, static_cast<std::size_t>(hosts), options_.handshake);
     for (int i = 0; i < hosts; ++i) {
       ENetHost* host = make_host(true);
       if (!host) return fail("cannot bind " + where + " for I/O thread " + std::to_string(i));
+      if (i == 0 && picked) port_ = address.port = host->address.port;
       io_.push_back(std::make_unique<IoThread>(
           std::make_unique<Shard>(host, static_cast<uint32_t>(i), static_cast<uint32_t>(hosts),
                                   *gate_, options_.limits.peer_timeout_ms),
