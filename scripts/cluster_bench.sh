@@ -14,7 +14,7 @@
 # Needs a release build (scripts/build.sh release). Sends only to 127.0.0.0/8.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bin=build/release/src/app
+bin=${BIN:-build/release/src/app}
 for b in carcity-server carcity-loadgen; do
   [[ -x $bin/$b ]] || { echo "missing $bin/$b: build the release preset first" >&2; exit 1; }
 done

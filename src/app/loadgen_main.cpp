@@ -69,6 +69,7 @@ class LoadClient : public ClientListener {
 
   Client client;
   int32_t view = 0;
+  uint32_t watched_socket = 0;  // the client's sockets_opened() when its socket was watched
   int64_t next_send_us = 0;
   int32_t sent = 0;
   int64_t expected = 0;  // deliveries owed for the calls this client sent
@@ -138,15 +139,15 @@ struct Shared {
 void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
             std::vector<uint32_t>& latencies) {
   int ep = epoll_create1(0);
-  std::unordered_map<int, LoadClient*> by_fd;
+  // A client that moved to its room's server has a new socket; a closed one left the set.
   auto watch = [&](LoadClient* c) {
     int fd = c->client.native_socket();
-    if (fd < 0 || by_fd.count(fd)) return;
+    if (fd < 0 || c->watched_socket == c->client.sockets_opened()) return;
+    c->watched_socket = c->client.sockets_opened();
     epoll_event ev{};
     ev.events = EPOLLIN;
-    ev.data.fd = fd;
-    epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
-    by_fd[fd] = c;
+    ev.data.ptr = c;
+    if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) epoll_ctl(ep, EPOLL_CTL_MOD, fd, &ev);
   };
   for (LoadClient* c : mine) {
     c->latencies = &latencies;
@@ -158,13 +159,25 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
   std::vector<epoll_event> events(256);
   int64_t last_sweep = 0;
   double period_us = 1e6 / o.rate;
+  // The clients by their next send time, soonest first, filled when the run starts.
+  auto later = [](const LoadClient* a, const LoadClient* b) {
+    return a->next_send_us > b->next_send_us;
+  };
+  std::vector<LoadClient*> due;
+  bool scheduled = false;
 
   while (shared.phase.load() != Phase::kDone) {
     Phase phase = shared.phase.load();
     int64_t now = NowUs();
     if (phase == Phase::kRun) {
-      for (LoadClient* c : mine) {
-        if (now < c->next_send_us || now >= shared.run_end_us) continue;
+      if (!scheduled) {
+        scheduled = true;
+        due = mine;
+        std::make_heap(due.begin(), due.end(), later);
+      }
+      while (!due.empty() && due.front()->next_send_us <= now && now < shared.run_end_us) {
+        std::pop_heap(due.begin(), due.end(), later);
+        LoadClient* c = due.back();
         c->client.Rpc(c->view, "Load", o.buffered ? RpcTarget::kAllBuffered : RpcTarget::kAll,
                       {c->sent, static_cast<int32_t>(now)});
         ++c->sent;
@@ -172,22 +185,24 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
         c->next_send_us += static_cast<int64_t>(period_us);
         if (c->next_send_us < now) c->next_send_us = now;  // fell behind: no catch-up burst
         c->client.Flush();
+        std::push_heap(due.begin(), due.end(), later);
       }
     }
     // --busy-poll: poll without sleeping, so that the server's sends never pay for waking a
     // load generator thread (only worth it with cores to spare).
     int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
                        phase != Phase::kSetup && o.busy_poll ? 0 : 1);
-    for (int i = 0; i < n; ++i) {
-      auto it = by_fd.find(events[i].data.fd);
-      if (it != by_fd.end()) it->second->client.Service();
-    }
+    for (int i = 0; i < n; ++i) static_cast<LoadClient*>(events[i].data.ptr)->client.Service();
     now = NowUs();
-    if (now - last_sweep >= 5000 || phase == Phase::kSetup) {
+    // Every client is serviced now and then for ENet's own timers (resends, pings); one with
+    // data waiting has just been. Each look costs a system call per client, so once the rooms
+    // are set up it is done every 20 ms, not every 5.
+    if (phase == Phase::kSetup || now - last_sweep >= 20000) {
       last_sweep = now;
       for (std::size_t i = 0; i < mine.size(); ++i) {
         LoadClient* c = mine[i];
         c->client.Service();
+        watch(c);
         if (phase != Phase::kSetup) continue;
         if (!joined[i] && c->client.IsConnectedAndReady()) {
           joined[i] = true;

@@ -105,6 +105,7 @@ bool Client::OpenTransport(const std::string& host, uint16_t port, const char* o
     Deny(op, "no socket");
     return false;
   }
+  ++sockets_opened_;
   host_->maximumPacketSize = kEnetMaxPacketSize;
   host_->maximumWaitingData = kEnetMaxWaitingData;
   peer_ = enet_host_connect(host_, &address, kChannelCount, kProtocolVersion);
@@ -265,7 +266,10 @@ void Client::Service() {
   if (dispatching_) return;  // called from inside a callback: the outer call carries on
   if (host_) {
     ENetEvent ev;
-    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+    // One pass over the socket reads every datagram waiting (and sends their acknowledgements);
+    // the events it produced are then taken without asking the socket again for each.
+    for (int r = enet_host_service(host_, &ev, 0); r > 0 && host_;
+         r = enet_host_check_events(host_, &ev)) {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
           Hello hello{nickname_, auth_};

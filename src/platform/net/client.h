@@ -123,8 +123,11 @@ class Client {
   bool SendPose(int32_t view_id, const Vec3& position, const Quat& rotation,
                 const std::vector<uint8_t>& payload = {});
 
-  // The socket, for programs that wait on many clients at once (-1 when not connected).
+  // The socket, for programs that wait on many clients at once (-1 when not connected). A move
+  // to a room's server or a reconnection opens a new socket (which may reuse the old number):
+  // sockets_opened() counts them, so such a program knows when to watch the new one.
   int native_socket() const;
+  uint32_t sockets_opened() const { return sockets_opened_; }
   // Bytes of UDP payload sent and received on the current connection (ENet's headers included).
   struct Traffic {
     uint64_t sent = 0, received = 0;
@@ -229,6 +232,7 @@ class Client {
   uint32_t peer_timeout_ms_;
   std::string host_name_;
   uint16_t host_port_ = 0;
+  uint32_t sockets_opened_ = 0;
   uint32_t calls_received_ = 0;  // remote calls received since the last JoinedRoom
   std::string seat_token_;       // from the welcome; proves our seat on a resume; never logged
   ReconnectPolicy reconnect_policy_;

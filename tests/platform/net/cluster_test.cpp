@@ -82,6 +82,9 @@ TEST_F(ClusterTest, JoiningByNameOnAnotherServerMovesTheClientThereWithOneCallba
   EXPECT_EQ(b.client.room().players.size(), 2u);
   EXPECT_EQ(b.client.room().players[0].nickname, "a");
   EXPECT_EQ(logs_[other]->Count("sent to " + Address(host)), 1u);
+  // A program waiting on the client's socket can tell that the move opened another one.
+  EXPECT_EQ(b.client.sockets_opened(), 2u);
+  EXPECT_EQ(a.client.sockets_opened(), 1u);
 
   // Room traffic flows between the two, and leaving leaves the client on the room's server.
   int32_t view = b.client.Instantiate("Probe", {0, 0, 0});
