@@ -10,7 +10,13 @@
 # IO_THREADS (per server), SPREAD=own|all (cluster: each load generator sends to one server, or
 # to all three in turn), REPEAT (runs of each case), NICE (run everything at this priority, e.g.
 # -10 as root on a machine busy with other work; the figures then show the servers, not the
-# scheduler's share for them).
+# scheduler's share for them), BIN (the folder of the programs, default build/release/src/app).
+# Cores (PIN=yes, the default on a machine of 12 cores or more; PIN=no leaves it to the
+# scheduler): server i runs on its own SERVER_CPUS cores (default 2: server 1 on 0-1, server 2 on
+# 2-3, server 3 on 4-5), and Redis and every load generator on the cores after the three
+# servers' (6 and up), in both cases alike. So one server and each of three get the same cores
+# and settings, and the generators, which use more CPU per delivery than the servers, never take
+# a server's core. (Other programs on the machine still may: give the load average with a figure.)
 # Needs a release build (scripts/build.sh release). Sends only to 127.0.0.0/8.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +37,27 @@ IO_THREADS=${IO_THREADS:-2}
 SPREAD=${SPREAD:-all}
 REPEAT=${REPEAT:-1}
 NICE=${NICE:-0}
-# nice execs the program, so $! is the program itself.
+SERVER_CPUS=${SERVER_CPUS:-2}
+cores=$(nproc)
+PIN=${PIN:-auto}
+if [[ $PIN == auto ]]; then
+  PIN=no
+  ((cores >= 12)) && command -v taskset >/dev/null && PIN=yes
+fi
+if [[ $PIN == yes ]] && ((cores <= 3 * SERVER_CPUS)); then
+  echo "PIN=yes needs more than $((3 * SERVER_CPUS)) cores (this machine has $cores)" >&2
+  exit 2
+fi
+# nice and taskset exec the program, so $! is the program itself.
 run=(nice -n "$NICE")
+pinned() {  # $1: server number (1-3), or 0 for Redis and the load generators
+  [[ $PIN == yes ]] || return 0
+  if (($1 > 0)); then
+    echo taskset -c "$((($1 - 1) * SERVER_CPUS))-$(($1 * SERVER_CPUS - 1))"
+  else
+    echo taskset -c "$((3 * SERVER_CPUS))-$((cores - 1))"
+  fi
+}
 
 work=$(mktemp -d)
 pids=()
@@ -55,7 +80,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 redis_pid=""
 start_redis() {  # sets redis_port
   redis_port=$(free_tcp_port)
-  "${run[@]}" redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$work" --save '' --appendonly no \
+  $(pinned 0) "${run[@]}" redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$work" --save '' --appendonly no \
     >"$work/redis.log" 2>&1 &
   redis_pid=$!
   pids+=("$redis_pid")
@@ -78,7 +103,7 @@ start_servers() {  # $1: how many; $2: "cluster" to join the directory
     local extra=()
     [[ $2 == cluster ]] && extra=(--directory "redis://127.0.0.1:$redis_port"
       --public-address "127.0.0.1:$port")
-    "${run[@]}" $bin/carcity-server --bind 127.0.0.1 --port "$port" --io-threads "$IO_THREADS" "${extra[@]}" \
+    $(pinned "$i") "${run[@]}" $bin/carcity-server --bind 127.0.0.1 --port "$port" --io-threads "$IO_THREADS" "${extra[@]}" \
       2>"$work/server-$i.log" &
     server_pids+=($!)
     pids+=($!)
@@ -101,7 +126,9 @@ run_case() {  # $1: one|cluster
   local addresses_each=$(((rooms_each * CLIENTS + CPA - 1) / CPA + 10))
   echo "== $1: $n server(s), $LOADGENS load generators x $rooms_each rooms x $CLIENTS players" \
     "x $RATE Hz for $SECONDS_RUN s, $THREADS threads each, $CPA players per address," \
-    "$IO_THREADS I/O threads per server, nice $NICE; load average before: $(load)"
+    "$IO_THREADS I/O threads per server, nice $NICE," \
+    "cores: $([[ $PIN == yes ]] && echo "$SERVER_CPUS per server, generators on $((3 * SERVER_CPUS))-$((cores - 1))" || echo "not pinned");" \
+    "load average before: $(load)"
   local cpu_before=()
   for p in "${server_pids[@]}"; do cpu_before+=("$(cpu_s "$p")"); done
   local lg_pids=()
@@ -114,7 +141,7 @@ run_case() {  # $1: one|cluster
     fi
     # `time` gives each load generator's own CPU.
     ( TIMEFORMAT="cpu_user_s=%U cpu_sys_s=%S wall_s=%R"
-      time "${run[@]}" $bin/carcity-loadgen "${targets[@]}" --rooms "$rooms_each" --clients "$CLIENTS" \
+      time $(pinned 0) "${run[@]}" $bin/carcity-loadgen "${targets[@]}" --rooms "$rooms_each" --clients "$CLIENTS" \
         --rate "$RATE" --seconds "$SECONDS_RUN" --threads "$THREADS" \
         --clients-per-address "$CPA" --room-prefix "g$g-" \
         --address-offset $((g * addresses_each)) ) >"$work/lg-$g.out" 2>"$work/lg-$g.err" &
