@@ -4,7 +4,9 @@
 # server on free loopback ports, runs the load generators side by side (each its own rooms and
 # loopback addresses), prints each one's line, their sum and the CPU each process used, then
 # stops what it started.
-#   scripts/cluster_bench.sh one|cluster [more cases...]
+#   scripts/cluster_bench.sh one|cluster|target [more cases...]
+# `target` finds the load where one server's p99 passes 5 ms and runs three servers at 2.5 times
+# it (see target() below); it exits 1 when three servers did not meet that.
 # Settings (environment): ROOMS (in all), CLIENTS (per room), RATE (calls a second per player),
 # RUN_SECONDS, LOADGENS (processes), THREADS (per load generator), CPA (players per address),
 # IO_THREADS (per server), SPREAD=own|all (cluster: each load generator sends to one server, or
@@ -168,7 +170,7 @@ run_case() {  # $1: one|cluster
       if (v["p99_ms"] > p99) p99 = v["p99_ms"]
       if (v["p50_ms"] > p50) p50 = v["p50_ms"]
     }
-    END { printf "sum: deliveries_per_s=%d lost=%d out_of_order=%d worst p50_ms=%.3f worst p99_ms=%.3f (%d of '"$LOADGENS"' load generators reported)\n", d, l, o, p50, p99, runs }'
+    END { printf "sum: deliveries_per_s=%d lost=%d out_of_order=%d worst p50_ms=%.3f worst p99_ms=%.3f (%d of '"$LOADGENS"' load generators reported)\n", d, l, o, p50, p99, runs }' | tee "$work/sum"
   stop_servers
   for i in $(seq "$n"); do
     echo "server $i: $(grep -o 'handshakes refused.*' "$work/server-$i.log" | tail -1);" \
@@ -181,12 +183,79 @@ run_case() {  # $1: one|cluster
   fi
 }
 
+# A value of the last run's sum line; "none" if it did not report.
+sum_value() { grep -o "$1=[0-9.]*" "$work/sum" 2>/dev/null | cut -d= -f2 || echo none; }
+# The last run delivered everything in order with the worst p99 under LIMIT_MS.
+run_passed() {
+  local p99 lost ooo reported
+  p99=$(sum_value p99_ms)
+  lost=$(sum_value lost)
+  ooo=$(sum_value out_of_order)
+  reported=$(grep -c "($LOADGENS of $LOADGENS load generators reported)" "$work/sum" 2>/dev/null)
+  [[ $reported == 1 && $lost == 0 && $ooo == 0 ]] &&
+    awk -v p="$p99" -v l="$LIMIT_MS" 'BEGIN { exit !(p < l) }'
+}
+
+# The target: one server's load is raised by TARGET_STEP rooms from TARGET_FROM until its p99
+# passes LIMIT_MS (or it loses a delivery); then three servers carry 2.5 times that many rooms,
+# TARGET_REPEAT times, each run needing 2.5 times one server's delivered rate, nothing lost or
+# out of order and its p99 under LIMIT_MS.
+target() {
+  local rooms=$TARGET_FROM at=""
+  rm -f "$work/sum"
+  while ((rooms <= TARGET_TO)); do
+    ROOMS=$rooms
+    run_case one
+    if ! run_passed; then
+      at=$rooms
+      break
+    fi
+    rooms=$((rooms + TARGET_STEP))
+  done
+  if [[ -z $at ]]; then
+    echo "target: one server kept its p99 under $LIMIT_MS ms up to $TARGET_TO rooms; raise TARGET_TO"
+    return 1
+  fi
+  local one_rate one_p99
+  one_rate=$(sum_value deliveries_per_s)
+  one_p99=$(sum_value p99_ms)
+  # 2.5 times the rooms, rounded up to a whole number of rooms for every load generator.
+  ROOMS=$(((at * 5 + 2 * LOADGENS - 1) / (2 * LOADGENS) * LOADGENS))
+  echo "target: one server passes $LIMIT_MS ms at $at rooms: $one_rate deliveries/s, p99 $one_p99 ms;" \
+    "three servers get $ROOMS rooms"
+  local ok=0 runs=0
+  for _ in $(seq "$TARGET_REPEAT"); do
+    rm -f "$work/sum"
+    run_case cluster
+    runs=$((runs + 1))
+    local rate
+    rate=$(sum_value deliveries_per_s)
+    if run_passed && awk -v r="$rate" -v o="$one_rate" 'BEGIN { exit !(r >= 2.5 * o) }'; then
+      ok=$((ok + 1))
+      echo "target run $runs: met ($rate deliveries/s = $(awk -v r="$rate" -v o="$one_rate" \
+        'BEGIN { printf "%.2f", r / o }') x one server, p99 $(sum_value p99_ms) ms)"
+    else
+      echo "target run $runs: NOT met ($rate deliveries/s, lost $(sum_value lost)," \
+        "out of order $(sum_value out_of_order), p99 $(sum_value p99_ms) ms)"
+    fi
+  done
+  echo "target: $ok of $runs runs of three servers met it; load average now $(load)"
+  ((ok == runs))
+}
+
+LIMIT_MS=${LIMIT_MS:-5}
+TARGET_FROM=${TARGET_FROM:-60}
+TARGET_STEP=${TARGET_STEP:-10}
+TARGET_TO=${TARGET_TO:-300}
+TARGET_REPEAT=${TARGET_REPEAT:-3}
 cases=("$@")
 [[ ${#cases[@]} -gt 0 ]] || cases=(one cluster)
+status=0
 for c in "${cases[@]}"; do
   case $c in
-    one | cluster) ;;
-    *) echo "unknown case $c (one or cluster)" >&2; exit 2 ;;
+    one | cluster) for _ in $(seq "$REPEAT"); do run_case "$c"; done ;;
+    target) target || status=1 ;;
+    *) echo "unknown case $c (one, cluster or target)" >&2; exit 2 ;;
   esac
-  for _ in $(seq "$REPEAT"); do run_case "$c"; done
 done
+exit $status
