@@ -98,9 +98,18 @@ void Join(benchmark::State& state, const char* room) {
       state.SkipWithError("join did not finish");
       break;
     }
-    client.reset();  // leaves at once
-    Pump({&c.hosts[0], &c.hosts[1]}, [&] { return c.hosts[0].room().players.size() == 1; });
+    // Leave the room and close the connection, and wait until the room has only its host again.
+    client->Disconnect();
+    bool left = Pump({client.get(), &c.hosts[0], &c.hosts[1]}, [&] {
+      return client->state() == ClientState::kDisconnected &&
+             c.hosts[0].room().players.size() == 1 && c.hosts[1].room().players.size() == 1;
+    });
+    client.reset();
     state.ResumeTiming();
+    if (!left) {
+      state.SkipWithError("the joined client did not leave");
+      break;
+    }
   }
 }
 

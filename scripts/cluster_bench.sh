@@ -174,6 +174,7 @@ run_case() {  # $1: one|cluster
   stop_servers
   for i in $(seq "$n"); do
     echo "server $i: $(grep -o 'handshakes refused.*' "$work/server-$i.log" | tail -1);" \
+      "$(grep -c ' sent to ' "$work/server-$i.log") players sent to another server;" \
       "$(grep -v 'room server stopping' "$work/server-$i.log" | grep -c 'dropped\|timed out') peers dropped"
   done
   if [[ -n $redis_pid ]]; then
