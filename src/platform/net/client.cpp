@@ -1,6 +1,7 @@
 #include "platform/net/client.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,11 +32,31 @@ Client::Client(Log* log)
 Client::~Client() {
   if (peer_) {
     // Closing the game gives its seat up; a crash leaves it waiting for the player.
-    if (state_ == ClientState::kInRoom && SendMessage(net::LeaveRoom{})) enet_host_flush(host_);
-    enet_peer_disconnect_now(peer_, 0);
+    if (state_ == ClientState::kInRoom && SendMessage(net::LeaveRoom{})) {
+      enet_host_flush(host_);
+      AwaitAcknowledgements();
+    }
+    if (peer_) enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
   }
   if (host_) enet_host_destroy(host_);
+}
+
+// A server's ENet throws away what it has received from a peer but not yet handed on when that
+// peer's disconnect arrives with it, so a leave sent right before a disconnect is often lost (and
+// the seat kept). Once the server has acknowledged the leave it has also handed it on. The wait
+// is a round trip, at most kLeaveWaitMs, and none for a server not heard from for a second.
+void Client::AwaitAcknowledgements() {
+  if (ENET_TIME_DIFFERENCE(enet_time_get(), peer_->lastReceiveTime) > 1000) return;
+  const uint64_t until = NowMs() + kLeaveWaitMs;
+  ENetEvent ev;
+  while (peer_ && NowMs() < until &&
+         !(enet_list_empty(&peer_->sentReliableCommands) &&
+           enet_list_empty(&peer_->outgoingCommands))) {
+    if (enet_host_service(host_, &ev, 1) < 0) break;
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) peer_ = nullptr;
+  }
 }
 
 void Client::AddListener(ClientListener* listener) {

@@ -196,6 +196,8 @@ class Client {
                           const Values& args);
 
   bool SendMessage(const Message& m, bool unreliable = false);
+  static constexpr uint32_t kLeaveWaitMs = 250;
+  void AwaitAcknowledgements();
   void Dispatch(Incoming& in);
   void Apply(Message& m);
   void ResetSession();

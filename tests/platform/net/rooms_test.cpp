@@ -136,6 +136,22 @@ TEST_P(RoomsTest, MasterPassesToNextPlayerInJoinOrder) {
   EXPECT_GE(server_log_.Count("master client is now actor"), 2u);
 }
 
+// Closing the game (the client's destructor) leaves the room at once: the seat is not kept for a
+// comeback, as it is for a lost link. The leave and the disconnect right behind it reach the
+// server together more often than not, so a few players in turn show it.
+TEST_P(RoomsTest, AClosedGameGivesItsSeatUp) {
+  TestClient& host = InRoom("host", "5");
+  for (int i = 0; i < 5; ++i) {
+    TestClient& guest = InRoom("guest", "5");
+    ASSERT_TRUE(AllSee({&host, &guest}, 2));
+    const std::string left = "player_left " + std::to_string(guest.actor());
+    ASSERT_EQ(clients_.back().get(), &guest);
+    clients_.pop_back();
+    ASSERT_TRUE(Pump([&] { return host.rec.Has(left); }, 2000)) << "guest " << i;
+    EXPECT_EQ(host.client.room().players.size(), 1u);
+  }
+}
+
 TEST_P(RoomsTest, SceneFollowsTheMasterIncludingLateJoiners) {
   TestClient& a = InRoom("a", "2");
   TestClient& b = InRoom("b", "2");
