@@ -70,6 +70,7 @@ class LoadClient : public ClientListener {
   Client client;
   int32_t view = 0;
   uint32_t watched_socket = 0;  // the client's sockets_opened() when its socket was watched
+  int64_t serviced_us = 0;      // when its socket last had data
   int64_t next_send_us = 0;
   int32_t sent = 0;
   int64_t expected = 0;  // deliveries owed for the calls this client sent
@@ -192,15 +193,20 @@ void Worker(const Options& o, std::vector<LoadClient*> mine, Shared& shared,
     // load generator thread (only worth it with cores to spare).
     int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
                        phase != Phase::kSetup && o.busy_poll ? 0 : 1);
-    for (int i = 0; i < n; ++i) static_cast<LoadClient*>(events[i].data.ptr)->client.Service();
     now = NowUs();
+    for (int i = 0; i < n; ++i) {
+      auto* c = static_cast<LoadClient*>(events[i].data.ptr);
+      c->client.Service();
+      c->serviced_us = now;
+    }
     // Every client is serviced now and then for ENet's own timers (resends, pings); one with
     // data waiting has just been. Each look costs a system call per client, so once the rooms
-    // are set up it is done every 20 ms, not every 5.
+    // are set up it is done every 20 ms, and only for clients that had no data meanwhile.
     if (phase == Phase::kSetup || now - last_sweep >= 20000) {
       last_sweep = now;
       for (std::size_t i = 0; i < mine.size(); ++i) {
         LoadClient* c = mine[i];
+        if (phase != Phase::kSetup && now - c->serviced_us < 20000) continue;
         c->client.Service();
         watch(c);
         if (phase != Phase::kSetup) continue;
