@@ -152,13 +152,22 @@ run_case() {  # $1: one|cluster
   done
   for p in "${lg_pids[@]}"; do wait "$p"; done
   echo "load average after: $(load)"
-  local i=0
+  local i=0 server_cpu=0
   for p in "${server_pids[@]}"; do
-    echo "server $((i + 1)) CPU: $(awk -v a="$(cpu_s "$p")" -v b="${cpu_before[$i]}" \
-      'BEGIN {printf "%.2f", a - b}') s; gate: $(grep -c 'connection flood:' "$work/server-$((i + 1)).log")" \
+    local used
+    used=$(awk -v a="$(cpu_s "$p")" -v b="${cpu_before[$i]}" 'BEGIN {printf "%.2f", a - b}')
+    server_cpu=$(awk -v a="$server_cpu" -v b="$used" 'BEGIN {print a + b}')
+    echo "server $((i + 1)) CPU: $used s; gate: $(grep -c 'connection flood:' "$work/server-$((i + 1)).log")" \
       "floods; $(grep 'connection flood over' "$work/server-$((i + 1)).log" | cut -d: -f2- | tr '\n' ' ')"
     i=$((i + 1))
   done
+  # CPU per delivery over the whole runs (set-up and drain included) of the servers together and
+  # of the load generators together.
+  cat "$work"/lg-*.out "$work"/lg-*.err | awk -v s="$server_cpu" -v t="$SECONDS_RUN" '
+    { for (i = 1; i <= NF; i++) { split($i, kv, "=");
+        if (kv[1] == "deliveries_per_s") d += kv[2];
+        if (kv[1] == "cpu_user_s" || kv[1] == "cpu_sys_s") g += kv[2] } }
+    END { if (d > 0) printf "CPU per delivery: servers %.2f us, load generators %.2f us\n", s * 1e6 / (d * t), g * 1e6 / (d * t) }'
   for g in $(seq 0 $((LOADGENS - 1))); do
     echo "loadgen $g: $(cat "$work/lg-$g.out") $(grep -E '^setup|failed|cpu_user' "$work/lg-$g.err" \
       | head -4 | tr '\n' ' ')"
