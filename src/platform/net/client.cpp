@@ -99,6 +99,7 @@ bool Client::Connect(const std::string& host, uint16_t port) {
   seat_token_.clear();
   host_name_ = host;
   host_port_ = port;
+  known_servers_.clear();
   if (!OpenTransport(host, port, "connect")) return false;
   state_ = ClientState::kConnecting;
   return true;
@@ -115,6 +116,17 @@ bool Client::OpenTransport(const std::string& host, uint16_t port, const char* o
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
   peer_ = nullptr;
+  auto known =
+      std::find_if(known_servers_.begin(), known_servers_.end(),
+                   [&](const ServerAddress& s) { return s.host == host && s.port == port; });
+  if (known != known_servers_.end()) {
+    server_index_ = static_cast<std::size_t>(known - known_servers_.begin());
+  } else {
+    if (known_servers_.size() >= kMaxKnownServers)
+      known_servers_.erase(known_servers_.begin() + 1);  // the first one stays
+    known_servers_.push_back({host, port});
+    server_index_ = known_servers_.size() - 1;
+  }
   ENetAddress local{};
   local.host = ENET_HOST_ANY;
   if (!local_address_.empty() && enet_address_set_host_ip(&local, local_address_.c_str()) != 0) {
@@ -412,6 +424,7 @@ void Client::Apply(Message& msg) {
           }
           Notify([&](ClientListener& l) { l.OnRoomListUpdate(m.entries); });
         } else if constexpr (std::is_same_v<T, Redirect>) {
+          if (reconnect_ && reconnect_->rejoining) return ReconnectElsewhere(m.address);
           if (state_ != ClientState::kJoiningRoom) return;
           FollowRedirect(m);
         } else if constexpr (std::is_same_v<T, SeatToken>) {

@@ -171,6 +171,7 @@ class Client {
     Values args;
   };
   struct Reconnect {
+    std::size_t server = 0;  // in known_servers_: where the next attempt goes
     uint64_t started_ms = 0;
     uint64_t next_try_ms = 0;
     uint32_t delay_ms = 0;
@@ -188,6 +189,7 @@ class Client {
   void EndReconnect(const std::string& why);
   bool ReconnectWelcome(const Welcome& m);
   void ReconnectSeatGone();
+  void ReconnectElsewhere(const std::string& address);
   void ResumeJoined(JoinedRoom& m);
   void ResumeView(NetworkView& v);
   void ResumeDone();
@@ -234,6 +236,16 @@ class Client {
   uint32_t peer_timeout_ms_;
   std::string host_name_;
   uint16_t host_port_ = 0;
+  // The servers this client has been on since Connect(): the first, and those redirects sent it
+  // to. A reconnection starts at the one it was last on and goes round the others, so a player
+  // whose server died gets back through another server of the cluster.
+  struct ServerAddress {
+    std::string host;
+    uint16_t port = 0;
+  };
+  static constexpr std::size_t kMaxKnownServers = 16;
+  std::vector<ServerAddress> known_servers_;
+  std::size_t server_index_ = 0;  // in known_servers_: the server of the current transport
   uint32_t sockets_opened_ = 0;
   uint32_t calls_received_ = 0;  // remote calls received since the last JoinedRoom
   std::string seat_token_;       // from the welcome; proves our seat on a resume; never logged

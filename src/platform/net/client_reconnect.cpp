@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/net/client.h"
 #include "platform/net/limits.h"
@@ -54,6 +55,7 @@ void Client::BeginReconnect(const std::string& reason) {
   peer_ = nullptr;
   state_ = ClientState::kReconnecting;
   reconnect_ = Reconnect{};
+  reconnect_->server = server_index_;
   reconnect_->started_ms = NowMs();
   reconnect_->delay_ms = reconnect_policy_.first_delay_ms;
   reconnect_->next_try_ms = reconnect_->started_ms + reconnect_->delay_ms;
@@ -76,7 +78,9 @@ void Client::ServiceReconnect() {
   }
   if (now < reconnect_->next_try_ms) return;
   reconnect_->connecting = true;
-  if (!OpenTransport(host_name_, host_port_, "reconnect")) ReconnectAttemptFailed();
+  if (known_servers_.empty()) return EndReconnect("no server to reconnect to");
+  ServerAddress to = known_servers_[reconnect_->server % known_servers_.size()];
+  if (!OpenTransport(to.host, to.port, "reconnect")) ReconnectAttemptFailed();
 }
 
 void Client::ReconnectAttemptFailed() {
@@ -88,6 +92,34 @@ void Client::ReconnectAttemptFailed() {
   r.seen_views.clear();
   r.delay_ms = std::min(r.delay_ms * 2, reconnect_policy_.max_delay_ms);
   r.next_try_ms = NowMs() + r.delay_ms;
+  // The next attempt goes to the next server this client knows (in a cluster, the room may be
+  // found through any of them; one server alone is tried again).
+  if (!known_servers_.empty()) r.server = (server_index_ + 1) % known_servers_.size();
+}
+
+// Coming back without a seat, the join was answered with the room's server (or the one its name
+// was just claimed for): the next attempt goes there at once.
+void Client::ReconnectElsewhere(const std::string& address) {
+  auto colon = address.rfind(':');
+  unsigned long port = 0;
+  if (colon != std::string::npos) port = std::strtoul(address.c_str() + colon + 1, nullptr, 10);
+  if (colon == std::string::npos || colon == 0 || port == 0 || port > 65535) {
+    if (log_) log_->Write("network: bad server address " + address + " while reconnecting");
+    return ReconnectAttemptFailed();
+  }
+  if (log_)
+    log_->Write("network: room \"" + room_.name + "\" is on " + address + ", reconnecting there");
+  ReconnectAttemptFailed();
+  ServerAddress to{address.substr(0, colon), static_cast<uint16_t>(port)};
+  auto known = std::find_if(known_servers_.begin(), known_servers_.end(),
+                            [&](const auto& s) { return s.host == to.host && s.port == to.port; });
+  if (known == known_servers_.end()) {
+    if (known_servers_.size() >= kMaxKnownServers) known_servers_.erase(known_servers_.begin() + 1);
+    known_servers_.push_back(to);
+    known = known_servers_.end() - 1;
+  }
+  reconnect_->server = static_cast<std::size_t>(known - known_servers_.begin());
+  reconnect_->next_try_ms = NowMs();
 }
 
 void Client::EndReconnect(const std::string& why) {

@@ -108,6 +108,27 @@ TEST_F(ClusterTest, JoiningByNameOnAnotherServerMovesTheClientThereWithOneCallba
   EXPECT_EQ(c.rec.Count("joined_room"), 1);
 }
 
+// A player that was sent on to its room's server and loses its link takes its seat back there,
+// not on the server it first came to.
+TEST_F(ClusterTest, APlayerSentOnTakesItsSeatBackOnTheRoomsServer) {
+  TestClient& a = InRoom("a", "7", 0);
+  int host = HostOf("7");
+  ASSERT_GE(host, 0);
+  std::size_t other = (static_cast<std::size_t>(host) + 1) % 3;
+  TestClient& b = Connected("b", other);
+  ASSERT_TRUE(b.client.JoinOrCreateRoom("7", {10, true, true}));
+  ASSERT_TRUE(Pump([&] { return b.client.InRoom() && a.client.room().players.size() == 2; }));
+  int32_t actor = b.client.local_player()->actor;
+
+  b.client.DropConnection();
+  ASSERT_TRUE(Pump([&] { return b.client.reconnecting(); }));
+  ASSERT_TRUE(Pump([&] { return b.client.InRoom(); }, 5000));
+  EXPECT_EQ(b.client.local_player()->actor, actor);  // the kept seat, not a fresh join
+  EXPECT_FALSE(a.rec.Has("player_left " + std::to_string(actor)));
+  EXPECT_EQ(b.client.sockets_opened(), 3u);
+  EXPECT_EQ(logs_[other]->Count("sent to"), 1u);  // the first server was not asked again
+}
+
 TEST_F(ClusterTest, TheSameNameCreatedAtOnceOnTwoServersEndsInOneRoom) {
   std::vector<std::pair<TestClient*, TestClient*>> pairs;
   for (int i = 0; i < 5; ++i) {
@@ -316,6 +337,59 @@ TEST_F(ClusterTest, AKilledServerVanishesWithinTheTimeToLiveAndItsPlayersAreDisc
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::milliseconds>(vanished).count()),
               kTtlMs);
+}
+
+// Two players whose room lived on a server that was killed get back into one room of that name
+// through the servers they first came to, instead of trying only the dead one until they give up.
+TEST_F(ClusterTest, PlayersOfAKilledServerGetBackIntoTheirRoomThroughAnotherServer) {
+  std::string binary = std::string(CARCITY_BINARY_DIR) + "/src/app/carcity-server";
+  ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
+  uint16_t port = FreePort(SOCK_DGRAM);
+  pid_t pid = Spawn({binary, "--bind", "127.0.0.1", "--port", std::to_string(port), "--io-threads",
+                     "0", "--directory", redis_.url(), "--public-address", "127.0.0.1", "--weight",
+                     "1000", "--directory-ttl-ms", std::to_string(kTtlMs)},
+                    redis_.dir() + "/server.log");
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t& pid;
+    ~Reaper() { Reap(pid, SIGKILL); }
+  } reaper{pid};
+  ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
+
+  std::vector<TestClient*> players;
+  for (std::size_t server : {0u, 1u}) {
+    TestClient& c = Connected(server == 0 ? "a" : "b", server);
+    // A dead link and a dead server are noticed within a second here.
+    c.client.SetPeerTimeout(1000);
+    c.client.SetConnectTimeout(500);
+    c.client.SetReconnectPolicy({.enabled = true, .first_delay_ms = 100, .max_delay_ms = 400});
+    ASSERT_TRUE(c.client.JoinOrCreateRoom("9", {10, true, true}));
+    ASSERT_TRUE(Pump([&] { return c.client.InRoom(); }));
+    EXPECT_EQ(c.client.sockets_opened(), 2u);  // sent on to the process by its weight
+    players.push_back(&c);
+  }
+  TestClient& a = *players[0];
+  TestClient& b = *players[1];
+  ASSERT_TRUE(Pump([&] { return a.client.room().players.size() == 2; }));
+  ASSERT_EQ(redis_.Query({"HGET", "carcity:room:9", "address"}),
+            std::vector<std::string>{"127.0.0.1:" + std::to_string(port)});
+
+  Reap(pid, SIGKILL);
+  ASSERT_TRUE(Pump([&] { return a.client.reconnecting() && b.client.reconnecting(); }, 5000));
+  ASSERT_TRUE(Pump(
+      [&] {
+        return a.client.InRoom() && b.client.InRoom() && a.client.room().players.size() == 2 &&
+               b.client.room().players.size() == 2;
+      },
+      15000))
+      << "a: " << static_cast<int>(a.client.state())
+      << ", b: " << static_cast<int>(b.client.state());
+  EXPECT_EQ(a.client.room().name, "9");
+  EXPECT_FALSE(a.rec.Has("disconnected"));
+  EXPECT_FALSE(b.rec.Has("disconnected"));
+  EXPECT_EQ(a.rec.Count("joined_room"), 1);  // the game saw its one join, then a reconnection
+  int host = HostOf("9");
+  EXPECT_GE(host, 0) << "the room lives on one of the servers that are left";
 }
 
 TEST(RedisUrlTest, ParsesTheDirectoryAddress) {
