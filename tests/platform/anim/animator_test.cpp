@@ -203,6 +203,36 @@ TEST(Animator, LayerWeightBlendsOnlyTheMaskedBones) {
   EXPECT_EQ(s.animator->GetLayerWeight(0), 1.f);
 }
 
+// A layer at weight 0 adds nothing to the pose but plays on: a cross-fade started there finishes
+// unseen, and raising the weight shows the state it reached, not the one it left.
+TEST(Animator, LayerAtWeightZeroKeepsPlayingUnseen) {
+  World w;
+  auto s = MakeSkeleton(w);
+  auto c = Locomotion();
+  c->parameters.push_back({"aiming", PT::Bool});
+  AnimatorControllerLayer upper;
+  upper.name = "Upper";
+  upper.mask = {B::Spine};
+  AnimatorState lowered{"Lowered", PoseClip("lowered", B::Spine, 30)};
+  lowered.transitions.push_back({"Aim", {{Mode::If, "aiming"}}, false, 1, 0.3f});
+  upper.states = {lowered, {"Aim", PoseClip("aim", B::Spine, -30)}};
+  c->layers.push_back(upper);
+  s.animator->SetController(c);
+  Transform* spine = s.animator->GetBoneTransform(B::Spine);
+  s.animator->SetLayerWeight(1, 0);
+  s.animator->SetBool("aiming", true);
+  w.Frame(0.1f);
+  EXPECT_TRUE(s.animator->IsInTransition(1));
+  EXPECT_NEAR(PitchOf(spine), 0, 0.1f);  // the base layer's idle alone
+  w.Frame(0.3f);
+  EXPECT_FALSE(s.animator->IsInTransition(1));
+  EXPECT_EQ(s.animator->GetCurrentAnimatorStateInfo(1).name, "Aim");
+  EXPECT_NEAR(PitchOf(spine), 0, 0.1f);
+  s.animator->SetLayerWeight(1, 1);
+  w.Frame(0.05f);
+  EXPECT_NEAR(PitchOf(spine), -30, 0.1f);
+}
+
 TEST(Animator, EventsFireOnceAtTheirMomentsAcrossLoops) {
   World w;
   auto s = MakeSkeleton(w);
