@@ -60,6 +60,7 @@ void MixInto(HumanPose& into, const HumanPose& from, float w, const BoneMask* ma
 
 void Animator::Awake() {
   AnimationSystem::InstallIn(world());
+  world().service<AnimationSystem>()->Register(this);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -589,11 +590,26 @@ void AnimationSystem::InstallIn(World& world) {
   world.AddSystem(world.SetService(std::make_shared<AnimationSystem>()));
 }
 
+void AnimationSystem::Register(Animator* animator) {
+  for (const Ref<Animator>& a : animators_)
+    if (a.get() == animator) return;
+  animators_.emplace_back(animator);
+}
+
+const std::vector<Ref<Animator>>& AnimationSystem::animators() {
+  std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+  return animators_;
+}
+
 namespace {
-void EvaluateAll(World& world, bool physicsStep, float fixedDt) {
+void EvaluateAll(World& world, AnimationSystem& system, bool physicsStep, float fixedDt) {
+  // A copy: an animation event may create or destroy Animators.
   std::vector<Ref<Animator>> all;
-  for (Animator* a : world.FindObjectsOfType<Animator>())
-    if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) == physicsStep) all.emplace_back(a);
+  for (const Ref<Animator>& r : system.animators()) {
+    Animator* a = r.get();
+    if (!a->isActiveAndEnabled() || a->gameObject()->destroyed()) continue;
+    if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) == physicsStep) all.push_back(r);
+  }
   // Step by step over all Animators: poses, then the IK callbacks (whose ground probes then all
   // see one set of poses), then the solves.
   std::vector<char> going(all.size(), 0);
@@ -619,10 +635,10 @@ void EvaluateAll(World& world, bool physicsStep, float fixedDt) {
 }  // namespace
 
 void AnimationSystem::PhysicsStep(World& world, float dt) {
-  EvaluateAll(world, true, dt);
+  EvaluateAll(world, *this, true, dt);
 }
 void AnimationSystem::Animate(World& world) {
-  EvaluateAll(world, false, 0);
+  EvaluateAll(world, *this, false, 0);
 }
 
 }  // namespace carcity

@@ -394,5 +394,31 @@ TEST(Animator, EvaluatedInTheFramesAnimationStep) {
   EXPECT_EQ(h->ikLayers.size(), 3u);
 }
 
+// Animators that come and go: one on an object shown only later starts playing then, one
+// destroyed stops with its object, and the others go on.
+TEST(Animator, AnimatorsOfObjectsShownLaterOrDestroyedArePlayedWhileTheyLive) {
+  World w;
+  auto a = MakeSkeleton(w);
+  auto b = MakeSkeleton(w);
+  b.root->SetActive(false);
+  for (auto* s : {&a, &b}) {
+    s->animator->SetController(Locomotion());
+    s->animator->SetFloat("velocity", 1);
+  }
+  Transform* spineA = a.animator->GetBoneTransform(B::Spine);
+  Transform* spineB = b.animator->GetBoneTransform(B::Spine);
+  w.Frame(0.5f);
+  EXPECT_NEAR(PitchOf(spineA), 20, 0.1f);  // walking
+  EXPECT_NEAR(PitchOf(spineB), 0, 0.1f);   // hidden: not played
+  b.root->SetActive(true);
+  w.Frame(0.5f);
+  EXPECT_NEAR(PitchOf(spineB), 20, 0.1f);
+  w.Destroy(a.root);
+  w.Frame(0.1f);
+  b.animator->SetBool("running", true);
+  w.Frame(0.1f);
+  EXPECT_NEAR(PitchOf(spineB), 40, 0.1f);
+}
+
 }  // namespace
 }  // namespace carcity
