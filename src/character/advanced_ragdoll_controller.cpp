@@ -135,6 +135,8 @@ void AdvancedRagdollController::Update() {
     }
   }
   if (State == RagdollState::WaitStablePosition) {
+    // Told to get up straight from standing: no lying pose has been looked at yet.
+    if (!probed_) ProbeFaceDown();
     if (HipsParent && Hips->parent() != HipsParent.get()) Hips->SetParent(HipsParent.get());
     for (BoneTransformInfo& b : bones)
       if (b.Transform) {
@@ -144,6 +146,12 @@ void AdvancedRagdollController::Update() {
     GetUp();
     State = RagdollState::BlendToAnim;
   }
+  // Which way up it lies matters only off its feet: a standing body makes no ray.
+  probed_ = State != RagdollState::Animated;
+  if (probed_) ProbeFaceDown();
+}
+
+void AdvancedRagdollController::ProbeFaceDown() {
   // Face down when the ground lies just ahead of the hips.
   GetUpFromBelly = false;
   for (const RaycastHit& h : Physics::RaycastAll(world(), Hips->position(), Hips->forward(), 0.5f,

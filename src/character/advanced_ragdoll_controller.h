@@ -65,7 +65,10 @@ class AdvancedRagdollController : public Component {
   void SetWaitStablePositionInvoked() { State = RagdollState::WaitStablePosition; }
 
  private:
+  // Looks whether the ground lies just ahead of the hips (GetUpFromBelly).
+  void ProbeFaceDown();
   bool ready_ = false;
+  bool probed_ = false;  // GetUpFromBelly was looked at in the last Update
 };
 
 }  // namespace carcity

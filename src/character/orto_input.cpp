@@ -15,13 +15,26 @@ namespace {
 
 // Per World: the facade's InputButtons reference, and the frame step that refreshes the
 // touch areas and then the input systems right after the UI events.
+// Both kinds sign in as they wake, so a frame does not look through every component of the World
+// for them (that list is rebuilt whenever any component comes or goes).
 struct OrtoInputLink : System {
   Ref<OrtoInputSystem> InputButtons;
+  std::vector<Ref<OrtoInputSystem>> systems;
   void UiEvents(World& world) override {
-    for (class Touchfield* t : world.FindObjectsOfType<class Touchfield>())
-      if (t->isActiveAndEnabled()) t->Refresh();
-    for (OrtoInputSystem* s : world.FindObjectsOfType<OrtoInputSystem>())
-      if (s->isActiveAndEnabled()) world.Guard(s, "input", [&] { s->Refresh(); });
+    if (auto* fields = world.service<TouchfieldList>())
+      for (const Ref<class Touchfield>& t : Live(fields->all))
+        if (Running(*t)) t->Refresh();
+    for (const Ref<OrtoInputSystem>& s : Live(systems))
+      if (Running(*s)) world.Guard(s.get(), "input", [&] { s->Refresh(); });
+  }
+  // The live ones, in the order they woke (a copy: a refresh may add or remove some).
+  template <class T>
+  static std::vector<Ref<T>> Live(std::vector<Ref<T>>& list) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    return list;
+  }
+  static bool Running(const Component& c) {
+    return c.isActiveAndEnabled() && !c.gameObject()->destroyed();
   }
 };
 
@@ -54,9 +67,18 @@ void Show(const Ref<ButtonVirtual>& b, bool on) {
 
 }  // namespace
 
+void TouchfieldList::SignIn(Touchfield* t) {
+  for (const Ref<class Touchfield>& r : all)
+    if (r.get() == t) return;
+  all.emplace_back(t);
+}
+
 void OrtoInputSystem::Awake() {
   World& w = world();
-  LinkOf(w);
+  OrtoInputLink& link = LinkOf(w);
+  if (std::none_of(link.systems.begin(), link.systems.end(),
+                   [&](const Ref<OrtoInputSystem>& r) { return r.get() == this; }))
+    link.systems.emplace_back(this);
   Game = w.FindObjectOfType<GameManagerAndUI>(true);
   Touchfield = Named<class Touchfield>(w, "Touch");
   ShotButtonTouchfield = Named<class Touchfield>(w, "ShotButton");

@@ -5,6 +5,7 @@
 // buttons (keyboard, mouse, game pad, script-held axes) with the phone layout's on-screen
 // controls.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -17,6 +18,12 @@ class Touchfield;
 using TouchfieldRef = Ref<Touchfield>;  // the member below shares the class's name
 class GameManagerAndUI;
 class World;
+
+// The World's touch areas, each signed in as it wakes; the input step refreshes them.
+struct TouchfieldList {
+  std::vector<Ref<Touchfield>> all;
+  void SignIn(Touchfield* t);
+};
 
 class OrtoInputSystem : public Component {
   CARCITY_COMPONENT_NO_METHODS(OrtoInputSystem)

@@ -1,5 +1,6 @@
 #include "character/virtual_controls.h"
 
+#include "character/orto_input.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
@@ -69,6 +70,13 @@ float JoystickVirtual::Vertical() const {
   if (_inputVector.z != 0) return _inputVector.z;
   Input* in = world().service<Input>();
   return in ? in->GetAxis("Vertical") : 0.f;
+}
+
+void Touchfield::Awake() {
+  World& w = world();
+  auto* list = w.service<TouchfieldList>();
+  if (!list) list = w.SetService(std::make_shared<TouchfieldList>());
+  list->SignIn(this);
 }
 
 void Touchfield::OnPointerDown(const PointerEventData& e) {

@@ -57,6 +57,7 @@ class Touchfield : public Component, public IPointerDownHandler, public IPointer
   int PointerId = 0;
   bool Pressed = false;
 
+  void Awake() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
   // Once a frame, after the UI events and before OrtoInputSystem reads it.

@@ -12,6 +12,9 @@
 namespace carcity {
 namespace {
 
+// Below this share of a blend tree's weight a child is not sampled for the pose.
+constexpr float kNegligibleBlendWeight = 1e-3f;
+
 const char* TypeName(AnimatorControllerParameterType t) {
   switch (t) {
     case AnimatorControllerParameterType::Float:
@@ -26,23 +29,26 @@ const char* TypeName(AnimatorControllerParameterType t) {
   return "?";
 }
 
-// Bones not driven by a pose rest at their bind pose, which is identity here.
+// Bones not driven by a pose rest at their bind pose, which is identity here. A full weight takes
+// the new rotation as it stands (what the slerp gives at its end, without its trigonometry).
 Quaternion Blend(const HumanPose& p, size_t b, const Quaternion& towards, float w) {
-  return Quaternion::Slerp(p.set[b] ? p.rotation[b] : Quaternion::identity(), towards, w);
+  const Quaternion from = p.set[b] ? p.rotation[b] : Quaternion::identity();
+  if (w >= 1) {
+    Quaternion to = towards;
+    if (Quaternion::Dot(from, to) < 0) to = {-to.x, -to.y, -to.z, -to.w};
+    return to.normalized();
+  }
+  return Quaternion::Slerp(from, towards, w);
 }
 
-void MixInto(HumanPose& into, const HumanPose& from, float w,
-             const std::vector<HumanBodyBones>* mask) {
+// `mask`: the bones the layer may move (null: all).
+void MixInto(HumanPose& into, const HumanPose& from, float w, const BoneMask* mask) {
   for (size_t b = 0; b < static_cast<size_t>(kHumanBoneCount); ++b) {
-    if (!from.set[b]) continue;
-    if (mask && !mask->empty() &&
-        std::find(mask->begin(), mask->end(), static_cast<HumanBodyBones>(b)) == mask->end())
-      continue;
+    if (!from.set[b] || (mask && !(*mask)[b])) continue;
     into.rotation[b] = Blend(into, b, from.rotation[b], w);
     into.set.set(b);
   }
-  bool hipsAllowed = !mask || mask->empty() ||
-                     std::find(mask->begin(), mask->end(), HumanBodyBones::Hips) != mask->end();
+  bool hipsAllowed = !mask || (*mask)[static_cast<size_t>(BoneIndex(HumanBodyBones::Hips))];
   if (from.hipsOffsetSet && hipsAllowed) {
     into.hipsOffset =
         Vector3::Lerp(into.hipsOffsetSet ? into.hipsOffset : Vector3{}, from.hipsOffset, w);
@@ -54,12 +60,14 @@ void MixInto(HumanPose& into, const HumanPose& from, float w,
 
 void Animator::Awake() {
   AnimationSystem::InstallIn(world());
+  world().service<AnimationSystem>()->Register(this);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   layers_.clear();
   params_.clear();
+  masks_.clear();
   if (!controller_) return;
   for (const auto& p : controller_->parameters) {
     Param v{p.type, p.defaultFloat, p.defaultInt, p.defaultBool};
@@ -78,6 +86,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     run.current.state = L.states.empty() ? -1 : def;
     layers_.push_back(run);
+    BoneMask mask;
+    for (HumanBodyBones b : L.mask)
+      if (int bi = BoneIndex(b); bi >= 0 && bi < kHumanBoneCount) mask.set(static_cast<size_t>(bi));
+    masks_.push_back(L.mask.empty() ? std::optional<BoneMask>() : std::optional<BoneMask>(mask));
   }
 }
 
@@ -364,7 +376,9 @@ void Animator::SampleState(const AnimatorState& s, double time, HumanPose& out) 
   float total = 0;
   for (size_t i = 0; i < w.size(); ++i) {
     const AnimationClip* c = tree.children[i].clip.get();
-    if (!c || w[i] <= 0) continue;
+    // A child far from the parameters' point (a 2D tree gives every child some weight) would
+    // move no bone by a visible amount: the others share its part.
+    if (!c || w[i] < kNegligibleBlendWeight) continue;
     HumanPose p;
     c->Sample(norm * c->length, p);
     total += w[i];
@@ -476,18 +490,21 @@ bool Animator::EvaluatePose(float dt) {
         rootYaw = Mathf::Lerp(rootYaw, ny, blend);
       }
     }
-    HumanPose lp;
-    SampleState(cur, run.current.time, lp);
-    if (run.inTransition) {
-      HumanPose np;
-      SampleState(L.states[static_cast<size_t>(run.next.state)], run.next.time, np);
-      MixInto(lp, np, blend, nullptr);
-      if (blend >= 1) {
-        run.current = run.next;
-        run.inTransition = false;
+    // A layer of weight 0 plays on (time, transitions) but adds nothing to the pose.
+    if (w > 0) {
+      HumanPose lp;
+      SampleState(cur, run.current.time, lp);
+      if (run.inTransition) {
+        HumanPose np;
+        SampleState(L.states[static_cast<size_t>(run.next.state)], run.next.time, np);
+        MixInto(lp, np, blend, nullptr);
       }
+      MixInto(result, lp, w, masks_[i] ? &*masks_[i] : nullptr);
     }
-    if (w > 0) MixInto(result, lp, w, &L.mask);
+    if (run.inTransition && blend >= 1) {
+      run.current = run.next;
+      run.inTransition = false;
+    }
   }
   PoseBones(result);
 
@@ -573,11 +590,26 @@ void AnimationSystem::InstallIn(World& world) {
   world.AddSystem(world.SetService(std::make_shared<AnimationSystem>()));
 }
 
+void AnimationSystem::Register(Animator* animator) {
+  for (const Ref<Animator>& a : animators_)
+    if (a.get() == animator) return;
+  animators_.emplace_back(animator);
+}
+
+const std::vector<Ref<Animator>>& AnimationSystem::animators() {
+  std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+  return animators_;
+}
+
 namespace {
-void EvaluateAll(World& world, bool physicsStep, float fixedDt) {
+void EvaluateAll(World& world, AnimationSystem& system, bool physicsStep, float fixedDt) {
+  // A copy: an animation event may create or destroy Animators.
   std::vector<Ref<Animator>> all;
-  for (Animator* a : world.FindObjectsOfType<Animator>())
-    if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) == physicsStep) all.emplace_back(a);
+  for (const Ref<Animator>& r : system.animators()) {
+    Animator* a = r.get();
+    if (!a->isActiveAndEnabled() || a->gameObject()->destroyed()) continue;
+    if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) == physicsStep) all.push_back(r);
+  }
   // Step by step over all Animators: poses, then the IK callbacks (whose ground probes then all
   // see one set of poses), then the solves.
   std::vector<char> going(all.size(), 0);
@@ -603,10 +635,10 @@ void EvaluateAll(World& world, bool physicsStep, float fixedDt) {
 }  // namespace
 
 void AnimationSystem::PhysicsStep(World& world, float dt) {
-  EvaluateAll(world, true, dt);
+  EvaluateAll(world, *this, true, dt);
 }
 void AnimationSystem::Animate(World& world) {
-  EvaluateAll(world, false, 0);
+  EvaluateAll(world, *this, false, 0);
 }
 
 }  // namespace carcity

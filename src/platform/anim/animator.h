@@ -6,7 +6,9 @@
 // itself when applyRootMotion), asks for IK goals ("OnAnimatorIK" with the layer index, for
 // layers with an IK pass) and solves them: hands and feet by two-bone IK, and the look-at.
 #include <array>
+#include <bitset>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "platform/core/transform.h"
 
 namespace carcity {
+
+// The bones a layer may move, by bone index.
+using BoneMask = std::bitset<kHumanBoneCount>;
 
 enum class AnimatorUpdateMode { Normal, AnimatePhysics, UnscaledTime };
 
@@ -143,6 +148,7 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerRun> layers_;
+  std::vector<std::optional<BoneMask>> masks_;  // per layer; none: every bone
   std::vector<std::pair<std::string, Param>> params_;
   std::array<Ref<Transform>, kHumanBoneCount> bones_;
   std::array<Quaternion, kHumanBoneCount> bindRotation_{};

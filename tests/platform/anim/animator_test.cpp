@@ -203,6 +203,36 @@ TEST(Animator, LayerWeightBlendsOnlyTheMaskedBones) {
   EXPECT_EQ(s.animator->GetLayerWeight(0), 1.f);
 }
 
+// A layer at weight 0 adds nothing to the pose but plays on: a cross-fade started there finishes
+// unseen, and raising the weight shows the state it reached, not the one it left.
+TEST(Animator, LayerAtWeightZeroKeepsPlayingUnseen) {
+  World w;
+  auto s = MakeSkeleton(w);
+  auto c = Locomotion();
+  c->parameters.push_back({"aiming", PT::Bool});
+  AnimatorControllerLayer upper;
+  upper.name = "Upper";
+  upper.mask = {B::Spine};
+  AnimatorState lowered{"Lowered", PoseClip("lowered", B::Spine, 30)};
+  lowered.transitions.push_back({"Aim", {{Mode::If, "aiming"}}, false, 1, 0.3f});
+  upper.states = {lowered, {"Aim", PoseClip("aim", B::Spine, -30)}};
+  c->layers.push_back(upper);
+  s.animator->SetController(c);
+  Transform* spine = s.animator->GetBoneTransform(B::Spine);
+  s.animator->SetLayerWeight(1, 0);
+  s.animator->SetBool("aiming", true);
+  w.Frame(0.1f);
+  EXPECT_TRUE(s.animator->IsInTransition(1));
+  EXPECT_NEAR(PitchOf(spine), 0, 0.1f);  // the base layer's idle alone
+  w.Frame(0.3f);
+  EXPECT_FALSE(s.animator->IsInTransition(1));
+  EXPECT_EQ(s.animator->GetCurrentAnimatorStateInfo(1).name, "Aim");
+  EXPECT_NEAR(PitchOf(spine), 0, 0.1f);
+  s.animator->SetLayerWeight(1, 1);
+  w.Frame(0.05f);
+  EXPECT_NEAR(PitchOf(spine), -30, 0.1f);
+}
+
 TEST(Animator, EventsFireOnceAtTheirMomentsAcrossLoops) {
   World w;
   auto s = MakeSkeleton(w);
@@ -362,6 +392,32 @@ TEST(Animator, EvaluatedInTheFramesAnimationStep) {
   s.animator->SetEnabled(false);
   w.Frame(0.1f);
   EXPECT_EQ(h->ikLayers.size(), 3u);
+}
+
+// Animators that come and go: one on an object shown only later starts playing then, one
+// destroyed stops with its object, and the others go on.
+TEST(Animator, AnimatorsOfObjectsShownLaterOrDestroyedArePlayedWhileTheyLive) {
+  World w;
+  auto a = MakeSkeleton(w);
+  auto b = MakeSkeleton(w);
+  b.root->SetActive(false);
+  for (auto* s : {&a, &b}) {
+    s->animator->SetController(Locomotion());
+    s->animator->SetFloat("velocity", 1);
+  }
+  Transform* spineA = a.animator->GetBoneTransform(B::Spine);
+  Transform* spineB = b.animator->GetBoneTransform(B::Spine);
+  w.Frame(0.5f);
+  EXPECT_NEAR(PitchOf(spineA), 20, 0.1f);  // walking
+  EXPECT_NEAR(PitchOf(spineB), 0, 0.1f);   // hidden: not played
+  b.root->SetActive(true);
+  w.Frame(0.5f);
+  EXPECT_NEAR(PitchOf(spineB), 20, 0.1f);
+  w.Destroy(a.root);
+  w.Frame(0.1f);
+  b.animator->SetBool("running", true);
+  w.Frame(0.1f);
+  EXPECT_NEAR(PitchOf(spineB), 40, 0.1f);
 }
 
 }  // namespace
