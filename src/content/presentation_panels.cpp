@@ -138,12 +138,13 @@ void BuildViewButtons(World& world, GarageParts& parts, MoveCameraPivot* glide) 
   const View views[] = {{"ViewWheelButton", "Wheel", "FrameWheel"},
                         {"ViewRearButton", "Rear", "FrameRear"},
                         {"ViewCentreButton", "Centre", "FrameCentre"}};
-  float x = -330;  // left of the shop panels
+  // A column at the right under the shop buttons, clear of the car on the stand.
+  float y = -250;
   for (const View& v : views) {
-    Button* b =
-        ui::MakeButton(world, parts.canvas, v.name, {Anchor::Bottom, {x, 330}, {190, 56}}, v.label);
+    Button* b = ui::MakeButton(world, parts.canvas, v.name,
+                               {Anchor::TopRight, {-150, y}, {240, 60}}, v.label);
     ui::Bind(b, framing, v.method);
-    x += 210;
+    y -= 76;
   }
 }
 
