@@ -104,7 +104,7 @@ std::vector<PanelLine> PanelLines(const CarShape& shape) {
   return out;
 }
 
-Mesh PanelLineMesh(const std::vector<PanelLine>& lines, float width, float lift) {
+Mesh PanelLineMesh(const std::vector<PanelLine>& lines, float width, float lift, float fin) {
   Mesh m;
   const float hw = width / 2;
   for (const PanelLine& line : lines) {
@@ -136,6 +136,29 @@ Mesh PanelLineMesh(const std::vector<PanelLine>& lines, float width, float lift)
       bool out = Vector3::Dot(face, line[k].normal + line[k + 1].normal) > 0;
       if (!out) std::swap(b, d);
       m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+    }
+    // A thin fin along the line, standing out of the surface (both faces), so that a line seen
+    // at a grazing angle, where the strip is thinner than a pixel, still shows as the seam's
+    // shadow does.
+    for (int face = 0; face < 2; ++face) {
+      const uint32_t base = static_cast<uint32_t>(m.positions.size());
+      for (size_t k = 0; k < count; ++k) {
+        const PanelLinePoint& p = line[k];
+        Vector3 t = (line[std::min(k + 1, count - 1)].at - line[k > 0 ? k - 1 : 0].at).normalized();
+        Vector3 side = Vector3::Cross(p.normal, t).normalized() * (face == 0 ? 1.f : -1.f);
+        for (float up : {0.f, fin}) {
+          m.positions.push_back(p.at + p.normal * up);
+          m.normals.push_back(side);
+          m.uvs.push_back({0, 0});
+        }
+      }
+      for (size_t k = 0; k + 1 < count; ++k) {
+        uint32_t a = base + static_cast<uint32_t>(2 * k), b = a + 1, c = a + 3, d = a + 2;
+        Vector3 f =
+            Vector3::Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        if (Vector3::Dot(f, m.normals[a]) < 0) std::swap(b, d);
+        m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+      }
     }
   }
   m.MarkChanged();

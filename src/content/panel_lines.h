@@ -21,7 +21,9 @@ using PanelLine = std::vector<PanelLinePoint>;
 // Every shut line of the car, each an open polyline over the body's surface.
 std::vector<PanelLine> PanelLines(const CarShape& shape);
 
-// The lines as strips `width` wide, lifted `lift` off the surface along its normal, facing out.
-Mesh PanelLineMesh(const std::vector<PanelLine>& lines, float width = 0.012f, float lift = 0.0025f);
+// The lines as strips `width` wide, lifted `lift` off the surface along its normal, facing out,
+// each with a fin standing `fin` out of the surface along it.
+Mesh PanelLineMesh(const std::vector<PanelLine>& lines, float width = 0.02f, float lift = 0.0025f,
+                   float fin = 0.008f);
 
 }  // namespace carcity

@@ -361,6 +361,18 @@ TEST(CarModels, PanelLinesFollowTheBodyOnBothSides) {
       ASSERT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), strips->normals[strips->indices[i]]), 0)
           << "strip triangle " << i / 3 << " faces into the body";
     }
+    // The strips lie outside the body, at their points and between them, so no stretch of a
+    // line sinks under the paint (to half a millimetre, off the faces of the strip).
+    Solid shell(*body, Matrix4x4::identity());
+    int sunk = 0;
+    for (size_t i = 0; i + 2 < strips->indices.size(); i += 3) {
+      Vector3 a = strips->positions[strips->indices[i]],
+              b = strips->positions[strips->indices[i + 1]],
+              c = strips->positions[strips->indices[i + 2]];
+      Vector3 probe = (a + b + c) * (1.f / 3) + Vector3::Cross(b - a, c - a).normalized() * 5e-4f;
+      if (shell.Inside(probe)) ++sunk;
+    }
+    EXPECT_EQ(sunk, 0) << "of " << strips->triangleCount() << " strip triangles sunk into the body";
     auto* r = t->gameObject()->GetComponent<MeshRenderer>();
     EXPECT_NE(r->material, car.body) << "the lines would take a share of the livery's texture";
     for (size_t l = 0; l < car.lod->levels.size(); ++l) {
