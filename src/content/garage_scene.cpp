@@ -222,6 +222,8 @@ void BuildTuningScene(World& world, Scene&) {
   BuildLiveryPainter(world, parts, paintShop);
   BuildPresentationPanels(world, parts);
   BuildRacePanels(world, parts);
+  // The options panel is drawn over the shop buttons built after it (Tracks stood over its top).
+  if (Transform* options = ct->Find("OptionsPanel")) options->SetAsLastSibling();
 }
 
 }  // namespace carcity

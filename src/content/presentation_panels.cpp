@@ -138,13 +138,14 @@ void BuildViewButtons(World& world, GarageParts& parts, MoveCameraPivot* glide) 
   const View views[] = {{"ViewWheelButton", "Wheel", "FrameWheel"},
                         {"ViewRearButton", "Rear", "FrameRear"},
                         {"ViewCentreButton", "Centre", "FrameCentre"}};
-  // A column at the right under the shop buttons, clear of the car on the stand.
-  float y = -250;
+  // A row at the lower left, above the car's figures: clear of the car on the stand and of
+  // the shop panels, which open in the middle and at the right.
+  float x = 125;
   for (const View& v : views) {
     Button* b = ui::MakeButton(world, parts.canvas, v.name,
-                               {Anchor::TopRight, {-150, y}, {240, 60}}, v.label);
+                               {Anchor::BottomLeft, {x, 326}, {190, 56}}, v.label);
     ui::Bind(b, framing, v.method);
-    y -= 76;
+    x += 205;
   }
 }
 
