@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/car_shape.h"
+#include "content/panel_lines.h"
 #include "platform/render/loft_mesh.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/scene_render.h"
@@ -143,10 +144,19 @@ BuiltCar BuildCar(World& world, const CarStyle& s, Transform* parent) {
     atLevels(MeshObject(world, "Roof" + suffix, rt, meshes::Loft(shape.RoofStations(d)), car.body),
              d, d);
   }
+  // Shut lines round the doors, bonnet and boot lid, close up only.
+  {
+    auto lines =
+        MakeMaterial("Standard", {0.015f, 0.015f, 0.017f, 1}, 0.3f, 0.f, s.name + "_PanelLine");
+    GameObject* go =
+        MeshObject(world, "PanelLines", rt, PanelLineMesh(PanelLines(shape)), std::move(lines));
+    go->GetComponent<MeshRenderer>()->castShadows = false;
+    atLevels(go, 0, 0);
+  }
   const float cf = shape.cabinFront(), cr = shape.cabinRear();
   {
     // Pillars between the side windows, leaning in with the cabin.
-    float z = (cf + cr) / 2 + (s.rearRake - s.windshieldRake) * s.cabinLength * 0.25f;
+    float z = shape.pillar();
     float belt = shape.Top(z), roof = shape.Roof(z);
     float base = shape.CabinBase(z), top = shape.CabinTop(z);
     float lean = std::atan2(base - top, roof - belt) * Mathf::Rad2Deg;

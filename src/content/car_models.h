@@ -38,6 +38,7 @@ struct CarStyle {
   float tumblehome = 0.12f;  // how far the upper body leans in, as a share of the width
   float planTaper = 0.07f;   // how much narrower nose and tail are than the middle
   Color trimColor{0.05f, 0.05f, 0.06f, 1};
+  int doorsPerSide = 1;  // 1 for coupés and sports cars, 2 for saloons, hatchbacks, off-roaders
   const std::string& shownName() const { return title.empty() ? name : title; }
 };
 

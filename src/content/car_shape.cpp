@@ -56,6 +56,28 @@ CarShape::CarShape(const CarStyle& style) : s_(style) {
   frontRake_ = std::max(0.05f, s_.cabinLength * s_.windshieldRake);
   rearRake_ = std::max(0.05f, s_.cabinLength * s_.rearRake);
   wheelZ_ = {s_.wheelBase / 2, -s_.wheelBase / 2};
+
+  // Doors open between the arches (clear of their lips), the front one from about the
+  // windscreen's foot. A single door ends at the pillar between the side windows (or just
+  // behind the rear arch's lip on a short car); a pair shares the span between the arches, and
+  // the pillar stands on the seam between them.
+  const float clear = s_.wheelRadius + 0.16f;
+  const float doorFront = std::min(wheelZ_[0] - clear, cabinFront_ + 0.15f);
+  const float afterRear = wheelZ_[1] + clear;
+  if (s_.doorsPerSide >= 2) {
+    float rearEdge = std::max(cabinRear_ + 0.15f, afterRear);
+    pillar_ = (doorFront + rearEdge) / 2;
+    seams_.doorEdges = {doorFront, pillar_, rearEdge};
+  } else {
+    pillar_ =
+        (cabinFront_ + cabinRear_) / 2 + (s_.rearRake - s_.windshieldRake) * s_.cabinLength * 0.25f;
+    seams_.doorEdges = {doorFront, std::max(pillar_, afterRear)};
+  }
+  seams_.bonnetRear = cabinFront_ + 0.08f;
+  seams_.bonnetFront = halfL_ - 0.14f;
+  seams_.bootFront = cabinRear_ - 0.06f;
+  seams_.bootRear = -halfL_ + 0.14f;
+  seams_.boot = seams_.bootFront - seams_.bootRear > 0.15f;
 }
 
 float CarShape::Top(float z) const {
@@ -172,11 +194,25 @@ std::vector<meshes::LoftStation> CarShape::BodyStations(int detail) const {
       for (float side : {-1.f, 1.f}) zs.push_back(wz + side * (d * (r + 0.02f)));
   for (float wz : wheelZ_)
     for (float side : {-1.f, 1.f}) zs.push_back(wz + side * (r + 0.12f));
+  // The finest loft has a station on every shut line; other stations give way to them.
+  std::vector<float> seamZ;
+  if (detail == 0) {
+    seamZ = seams_.doorEdges;
+    for (float z : {seams_.bonnetRear, seams_.bonnetFront}) seamZ.push_back(z);
+    if (seams_.boot)
+      for (float z : {seams_.bootFront, seams_.bootRear}) seamZ.push_back(z);
+  }
+  std::erase_if(zs, [&](float z) {
+    return std::any_of(seamZ.begin(), seamZ.end(),
+                       [&](float sz) { return std::fabs(z - sz) < 0.012f; });
+  });
+  zs.insert(zs.end(), seamZ.begin(), seamZ.end());
   std::sort(zs.begin(), zs.end());
   std::vector<float> kept;
   for (float z : zs) {
     if (z < -halfL_ || z > halfL_) continue;
-    if (!kept.empty() && z - kept.back() < 0.012f) continue;
+    bool seam = std::find(seamZ.begin(), seamZ.end(), z) != seamZ.end();
+    if (!seam && !kept.empty() && z - kept.back() < 0.012f) continue;
     kept.push_back(z);
   }
   if (kept.back() < halfL_ - 1e-4f) kept.push_back(halfL_);

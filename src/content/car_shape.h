@@ -44,6 +44,19 @@ class CarShape {
   std::vector<meshes::LoftStation> CabinStations(int detail = 0) const;
   std::vector<meshes::LoftStation> RoofStations(int detail = 0) const;
 
+  // Where the shut lines of the panels cross the car (values of z): the doors' edges from front
+  // to back (two for one door a side, three for two), the bonnet's rear and front edges, and the
+  // boot's front and rear edges (when the car has a boot lid). The finest body loft has a station
+  // at each of them, so a line along a station follows the surface exactly.
+  struct Seams {
+    std::vector<float> doorEdges;
+    float bonnetRear = 0, bonnetFront = 0, bootFront = 0, bootRear = 0;
+    bool boot = false;
+  };
+  const Seams& seams() const { return seams_; }
+  // Where the pillar between the side windows stands (on the seam between a pair of doors).
+  float pillar() const { return pillar_; }
+
  private:
   float T(float z) const { return (z + halfL_) / (2 * halfL_); }
   float EndRound(float z) const;
@@ -53,6 +66,8 @@ class CarShape {
   float halfL_, halfW_;
   float cabinFront_, cabinRear_, frontRake_, rearRake_;
   std::vector<float> wheelZ_;
+  Seams seams_;
+  float pillar_ = 0;
 };
 
 }  // namespace carcity

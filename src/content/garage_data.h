@@ -32,6 +32,7 @@ inline std::array<GarageCar, 6> Cars() {
     float nose, hood, tail, tumblehome, planTaper;
     bool boxy;
     Color paint;
+    int doorsPerSide = 1;
   };
   auto style = [](const Shape& d) {
     CarStyle s;
@@ -57,11 +58,12 @@ inline std::array<GarageCar, 6> Cars() {
     s.planTaper = d.planTaper;
     s.boxy = d.boxy;
     s.paint = d.paint;
+    s.doorsPerSide = d.doorsPerSide;
     return s;
   };
   // name, title; length, width, body height, clearance; cabin length, height, shift, taper;
   // wheel radius, width, base; windscreen and rear-window rake; nose, bonnet, tail heights,
-  // tumblehome, plan taper; boxy; stock paint.
+  // tumblehome, plan taper; boxy; stock paint; doors a side.
   return {{
       {style({"Car0", "Tova Pipit",
               3.75f,  1.72f,
@@ -73,7 +75,8 @@ inline std::array<GarageCar, 6> Cars() {
               0.12f,  0.62f,
               0.9f,   0.96f,
               0.14f,  0.08f,
-              false,  {0.9f, 0.75f, 0.1f, 1}}),
+              false,  {0.9f, 0.75f, 0.1f, 1},
+              2}),
        5000, 180, 110, 1500},
       {style({"Car1", "Orrin Meridia",
               4.65f,  1.82f,
@@ -85,7 +88,8 @@ inline std::array<GarageCar, 6> Cars() {
               0.3f,   0.6f,
               0.85f,  0.92f,
               0.14f,  0.07f,
-              false,  {0.1f, 0.3f, 0.85f, 1}}),
+              false,  {0.1f, 0.3f, 0.85f, 1},
+              2}),
        15000, 320, 240, 2200},
       {style({"Car2", "Velto Arco",
               4.4f,   1.86f,
@@ -121,7 +125,8 @@ inline std::array<GarageCar, 6> Cars() {
               0.06f,  0.78f,
               0.95f,  0.95f,
               0.06f,  0.04f,
-              true,   {0.2f, 0.5f, 0.2f, 1}}),
+              true,   {0.2f, 0.5f, 0.2f, 1},
+              2}),
        75000, 560, 300, 3000},
       {style({"Car5", "Zefira Strale",
               4.5f,   2.0f,

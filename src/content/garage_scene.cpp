@@ -164,6 +164,8 @@ void BuildTuningScene(World& world, Scene&) {
   sel->MoneyText = ui::Label(world, ct, "MoneyText", {Anchor::TopRight, {-230, -60}, {420, 70}}, "",
                              44, {0.5f, 1, 0.5f, 1}, 5);
   sel->CarName = ui::Label(world, ct, "CarName", {Anchor::Top, {0, -80}, {900, 90}}, "", 72);
+  // The room's light strips may stand behind the title as the camera turns.
+  sel->CarName->outline = {0.04f, 0.045f, 0.06f, 0.85f};
   sel->Locked = ui::Label(world, ct, "Locked", {Anchor::Top, {0, -160}, {600, 60}}, "", 40,
                           {1, 0.85f, 0.3f, 1});
   sel->CarPrice = ui::Label(world, ct, "CarPrice", {Anchor::Top, {0, -220}, {600, 60}}, "", 44);
@@ -220,6 +222,8 @@ void BuildTuningScene(World& world, Scene&) {
   BuildLiveryPainter(world, parts, paintShop);
   BuildPresentationPanels(world, parts);
   BuildRacePanels(world, parts);
+  // The options panel is drawn over the shop buttons built after it (Tracks stood over its top).
+  if (Transform* options = ct->Find("OptionsPanel")) options->SetAsLastSibling();
 }
 
 }  // namespace carcity

@@ -108,7 +108,9 @@ struct Swatch {
 };
 const Swatch kSwatches[] = {
     {"RacingRed", {0.78f, 0.06f, 0.06f, 1}, 0.9f, 0.1f},
-    {"PearlWhite", {0.93f, 0.92f, 0.89f, 1}, 0.95f, 0.35f},
+    // Pearl is a white under clear lacquer, not a metal: metal would take away the white and
+    // mirror the dark ceiling instead.
+    {"PearlWhite", {0.95f, 0.94f, 0.91f, 1}, 0.95f, 0.05f},
     {"MidnightBlack", {0.03f, 0.03f, 0.035f, 1}, 0.92f, 0.2f},
     {"Silver", {0.76f, 0.77f, 0.79f, 1}, 0.85f, 1.f},
     {"OceanBlue", {0.05f, 0.2f, 0.62f, 1}, 0.9f, 0.7f},

@@ -138,12 +138,14 @@ void BuildViewButtons(World& world, GarageParts& parts, MoveCameraPivot* glide) 
   const View views[] = {{"ViewWheelButton", "Wheel", "FrameWheel"},
                         {"ViewRearButton", "Rear", "FrameRear"},
                         {"ViewCentreButton", "Centre", "FrameCentre"}};
-  float x = -330;  // left of the shop panels
+  // A row at the lower left, above the car's figures: clear of the car on the stand and of
+  // the shop panels, which open in the middle and at the right.
+  float x = 125;
   for (const View& v : views) {
-    Button* b =
-        ui::MakeButton(world, parts.canvas, v.name, {Anchor::Bottom, {x, 330}, {190, 56}}, v.label);
+    Button* b = ui::MakeButton(world, parts.canvas, v.name,
+                               {Anchor::BottomLeft, {x, 326}, {190, 56}}, v.label);
     ui::Bind(b, framing, v.method);
-    x += 210;
+    x += 205;
   }
 }
 

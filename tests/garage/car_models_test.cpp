@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 
 #include "content/car_shape.h"
 #include "content/garage_data.h"
+#include "content/panel_lines.h"
 #include "content/scenes.h"
 #include "content/tuning_data.h"
 #include "platform/input/input.h"
@@ -287,6 +290,95 @@ TEST(CarModels, EveryVariantSitsOnItsCarAndInsideItsBounds) {
               << "sunk into the body";
         }
       }
+  }
+}
+
+// Shut lines: every point is a point of the finest body loft and carries that surface's outward
+// normal, the left side matches the right, the doors open between the arches, the lids' seams
+// lie clear of the glass, and the strips face out in a material of their own, drawn close up only.
+TEST(CarModels, PanelLinesFollowTheBodyOnBothSides) {
+  World world;
+  for (const auto& gc : garage_data::Cars()) {
+    const CarStyle& s = gc.style;
+    SCOPED_TRACE(s.name);
+    BuiltCar car = BuildCar(world, s);
+    const CarShape shape(s);
+    const Mesh* body = MeshOf(car.root->transform()->Find("Body")->gameObject());
+    ASSERT_NE(body, nullptr);
+    auto nearestVertex = [&](Vector3 p) {
+      size_t best = 0;
+      for (size_t v = 1; v < body->positions.size(); ++v)
+        if ((body->positions[v] - p).sqrMagnitude() < (body->positions[best] - p).sqrMagnitude())
+          best = v;
+      return best;
+    };
+    const std::vector<PanelLine> lines = PanelLines(shape);
+    const CarShape::Seams& seams = shape.seams();
+    const size_t doorLines = seams.doorEdges.size() * 2 + (seams.doorEdges.size() - 1) * 4;
+    EXPECT_EQ(lines.size(), doorLines + (seams.boot ? 8u : 4u));
+    std::vector<Vector3> points;
+    for (const PanelLine& line : lines) {
+      EXPECT_GE(line.size(), 3u) << "a line too short to follow the surface";
+      for (const PanelLinePoint& p : line) {
+        size_t v = nearestVertex(p.at);
+        EXPECT_LT((body->positions[v] - p.at).magnitude(), 1e-4f)
+            << "off the body at " << p.at.x << " " << p.at.y << " " << p.at.z;
+        EXPECT_GT(Vector3::Dot(p.normal, body->normals[v]), 0.7f)
+            << "not facing out at " << p.at.x << " " << p.at.y << " " << p.at.z;
+        points.push_back(p.at);
+      }
+    }
+    for (const Vector3& p : points) {
+      bool mirrored = std::any_of(points.begin(), points.end(), [&](const Vector3& q) {
+        return (q - Vector3{-p.x, p.y, p.z}).magnitude() < 1e-4f;
+      });
+      EXPECT_TRUE(mirrored) << "one-sided at " << p.x << " " << p.y << " " << p.z;
+    }
+    ASSERT_EQ(seams.doorEdges.size(), static_cast<size_t>(s.doorsPerSide + 1));
+    for (size_t e = 0; e < seams.doorEdges.size(); ++e) {
+      for (float wz : {s.wheelBase / 2, -s.wheelBase / 2})
+        EXPECT_GT(std::fabs(seams.doorEdges[e] - wz), s.wheelRadius + CarShape::kArchGap)
+            << "door edge " << e << " runs into an arch";
+      if (e > 0) EXPECT_GT(seams.doorEdges[e - 1] - seams.doorEdges[e], 0.4f) << "door " << e;
+    }
+    EXPECT_GT(seams.bonnetRear, shape.cabinFront()) << "bonnet seam under the windscreen";
+    EXPECT_LT(seams.bonnetFront, shape.front());
+    if (seams.boot) {
+      EXPECT_LT(seams.bootFront, shape.cabinRear()) << "boot seam under the rear window";
+      EXPECT_GT(seams.bootRear, shape.rear());
+    }
+
+    Transform* t = car.root->transform()->Find("PanelLines");
+    ASSERT_NE(t, nullptr);
+    const Mesh* strips = MeshOf(t->gameObject());
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(strips->Problem(), "");
+    ASSERT_GT(strips->triangleCount(), 0u);
+    for (size_t i = 0; i + 2 < strips->indices.size(); i += 3) {
+      Vector3 a = strips->positions[strips->indices[i]],
+              b = strips->positions[strips->indices[i + 1]],
+              c = strips->positions[strips->indices[i + 2]];
+      ASSERT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), strips->normals[strips->indices[i]]), 0)
+          << "strip triangle " << i / 3 << " faces into the body";
+    }
+    // The strips lie outside the body, at their points and between them, so no stretch of a
+    // line sinks under the paint (to half a millimetre, off the faces of the strip).
+    Solid shell(*body, Matrix4x4::identity());
+    int sunk = 0;
+    for (size_t i = 0; i + 2 < strips->indices.size(); i += 3) {
+      Vector3 a = strips->positions[strips->indices[i]],
+              b = strips->positions[strips->indices[i + 1]],
+              c = strips->positions[strips->indices[i + 2]];
+      Vector3 probe = (a + b + c) * (1.f / 3) + Vector3::Cross(b - a, c - a).normalized() * 5e-4f;
+      if (shell.Inside(probe)) ++sunk;
+    }
+    EXPECT_EQ(sunk, 0) << "of " << strips->triangleCount() << " strip triangles sunk into the body";
+    auto* r = t->gameObject()->GetComponent<MeshRenderer>();
+    EXPECT_NE(r->material, car.body) << "the lines would take a share of the livery's texture";
+    for (size_t l = 0; l < car.lod->levels.size(); ++l) {
+      const auto& drawn = car.lod->levels[l].renderers;
+      EXPECT_EQ(std::count(drawn.begin(), drawn.end(), r), l == 0 ? 1 : 0) << "level " << l;
+    }
   }
 }
 

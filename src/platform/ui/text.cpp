@@ -23,6 +23,16 @@ void Text::AppendDraws(std::vector<UiDraw>& out, const UiFrame& frame, Vector2 s
   t.wrap = wrap;
   t.lineSpacing = lineSpacing;
   t.font = font.get();
+  if (outline.a > 0.f) {
+    // The letters drawn dark a little off to each side first, the letters themselves on top.
+    float d = std::max(1.f, outlineWidth * std::fabs(frame.scale.y));
+    UiText rim = t;
+    rim.color = {outline.r, outline.g, outline.b, outline.a * c.a};
+    for (Vector2 o : {Vector2{-d, -d}, Vector2{d, -d}, Vector2{-d, d}, Vector2{d, d}}) {
+      rim.rect = {t.rect.x + o.x, t.rect.y + o.y, t.rect.width, t.rect.height};
+      out.push_back(rim);
+    }
+  }
   out.push_back(std::move(t));
 }
 

@@ -26,6 +26,10 @@ class Text : public Graphic {
   bool wrap = true;  // break lines to fit the width
   float lineSpacing = 1.f;
   std::shared_ptr<Font> font;  // none: the renderer's font
+  // A dark rim round the letters (alpha 0: none), `outlineWidth` canvas units wide, so a label
+  // over the 3D scene stays readable in front of bright things.
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 2.f;
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& text) { text_ = text; }

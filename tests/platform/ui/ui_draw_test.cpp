@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
@@ -101,6 +102,33 @@ TEST(UiDraw, ImagesTextsAndStateTints) {
   b->interactable = false;
   w.Frame();
   EXPECT_EQ(b->target()->drawColor(), b->disabledColor);
+}
+
+// An outlined label draws its dark rim first, a canvas-scaled step off to each side, and its
+// letters last on top; a faded label fades its rim with it.
+TEST(UiDraw, OutlinedTextDrawsItsRimUnderTheLetters) {
+  UiWorld w(960, 540);  // half scale
+  Text* t = CreateText(w.world, w.root(), "Title", "Hammer", 40);
+  t->gameObject()->GetComponent<RectTransform>()->Place({0, 0}, {100, 100}, {200, 50});
+  t->color = {1, 1, 1, 0.5f};
+  t->outline = {0, 0, 0.1f, 0.8f};
+  t->outlineWidth = 4;
+  std::vector<UiDraw> draws;
+  AppendUiDraws(w.world, draws);
+  ASSERT_EQ(draws.size(), 5u);
+  const auto& letters = std::get<UiText>(draws.back());
+  EXPECT_EQ(letters.color, Color(1, 1, 1, 0.5f));
+  std::vector<Vector2> offsets;
+  for (size_t i = 0; i + 1 < draws.size(); ++i) {
+    const auto& rim = std::get<UiText>(draws[i]);
+    EXPECT_EQ(rim.text, "Hammer");
+    EXPECT_EQ(rim.pixelSize, letters.pixelSize);
+    EXPECT_FLOAT_EQ(rim.color.b, 0.1f);
+    EXPECT_FLOAT_EQ(rim.color.a, 0.4f);
+    offsets.push_back({rim.rect.x - letters.rect.x, rim.rect.y - letters.rect.y});
+  }
+  for (Vector2 o : {Vector2{-2, -2}, Vector2{2, -2}, Vector2{-2, 2}, Vector2{2, 2}})
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), o), offsets.end()) << o.x << "," << o.y;
 }
 
 TEST(UiDraw, TheRendererDrawsTheUiOverTheScene) {
