@@ -130,6 +130,11 @@ void CamPivotController::Update() {
 void CamPivotController::FixedUpdate() {
   if (!Owner() || !PlayerTarget || PlayerTarget->IsDead || PlayerTarget->isDeadOnline) return;
   Vector3 target = SpinePosition() + PlayerTarget->transform()->up() * TargetHeight;
+  if (PlayerTarget->IsDriving && PlayerTarget->VehicleInArea) {
+    Transform* v = PlayerTarget->VehicleInArea->transform();
+    target = v->position() + PlayerTarget->transform()->up() * Y_adjustDriving +
+             v->forward() * Z_adjustDriving;
+  }
   transform()->SetPosition(Vector3::Lerp(transform()->position(), target,
                                          MovementSpeed * world().time().fixedDeltaTime));
 }

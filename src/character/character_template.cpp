@@ -103,7 +103,7 @@ CamPivotController* BuildCameraRig(World& w, const CharacterParts& character) {
   auto* rig = pivot->AddComponent<CamPivotController>();
   rig->CameraCollisionLayer = LayerMask::GetMask("Default", "Terrain", "Walls");
   rig->CameraCollisionDrivingLayer = rig->CameraCollisionLayer;
-  rig->TargetHeight = 0.25f;
+  rig->TargetHeight = 0.f;
   rig->rotX = rig->rotxtarget = 12;  // looking a little down at the character
   GameObject* cam = w.CreateGameObject("Main Camera", pivot->transform());
   cam->tag = std::string(tags::MainCamera);
@@ -201,6 +201,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   game->ScaleCrosshairWithPrecision = true;
   game->HiddenWhenDriving = true;
   Text* weaponName = CreateText(w, root, "WeaponName", "", 34);
+  weaponName->color = Color::white();
   weaponName->alignment = TextAnchor::MiddleRight;
   weaponName->raycastTarget = false;
   weaponName->gameObject()->GetComponent<RectTransform>()->Place({1, 1}, {-40, -50}, {420, 50});

@@ -151,6 +151,29 @@ TEST(Weapons, FireRateSemiAutoTapAndShotgunMagazine) {
   EXPECT_EQ(bullets(), b0 + 6);
 }
 
+TEST(Weapons, TheMuzzleFlashShowsForABlinkWhileItsObjectLivesOn) {
+  Armed k;
+  k.Unlock({kPistolId});
+  k.tpc->_NextWeapon();
+  k.Frames(30);
+  k.Tap(KeyCode::LeftControl);
+  auto flashes = k.w.FindObjectsOfType<BriefFlash>();
+  ASSERT_EQ(flashes.size(), 1u);
+  MeshRenderer* r = flashes[0]->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->enabled()) << "seen at the shot";
+  k.Frames(5);  // 0.1 s
+  EXPECT_FALSE(r->enabled()) << "gone from sight a moment later";
+  EXPECT_EQ(EffectPool::Of(k.w).Alive("MuzzleFlash"), 1) << "the object stays its two seconds";
+  // Reused for the next shot, it shows again.
+  k.Frames(20);
+  k.Tap(KeyCode::LeftControl);
+  bool seen = false;
+  for (BriefFlash* f : k.w.FindObjectsOfType<BriefFlash>())
+    seen |= f->gameObject()->GetComponent<MeshRenderer>()->enabled();
+  EXPECT_TRUE(seen);
+}
+
 TEST(Weapons, SpreadGrowsWithShotsAndRecovers) {
   Armed k;
   k.Unlock({kRifleId});
@@ -288,6 +311,16 @@ TEST(Weapons, HandsHoldTheGripAndTheForeEnd) {
   // The grip's turn too: the palm's fingers run forward and down along the grip.
   Quaternion hand = a->GetBoneTransform(HumanBodyBones::RightHand)->rotation();
   EXPECT_GT(std::fabs(Quaternion::Dot(hand, r.IK_Position_RightHand->rotation())), 0.98f);
+  // A reload lets go of the IK; the clip's own arms keep the right hand at the grip.
+  r.BulletsAmounts = 3;
+  r.TotalBullets = 30;
+  k.Tap(KeyCode::R);
+  k.Seconds(0.8f);
+  ASSERT_TRUE(k.tpc->IsReloading);
+  EXPECT_LT(k.tpc->WeightIK, 0.15f);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, r.IK_Position_RightHand.get()), 0.12f);
+  k.Seconds(1.5f);
+  EXPECT_EQ(r.BulletsAmounts, 30);
   k.tpc->_NextWeapon();  // past the last: unarmed
   k.Frames(2);
   EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
@@ -309,8 +342,15 @@ TEST(Weapons, AimingBringsTheCameraToEachWeaponAndNarrowsTheView) {
     const float away = gap();
     k.tpc->IsAiming = true;
     k.Seconds(1);
-    EXPECT_LT(gap(), 0.4f) << wpn.WeaponName << " was " << away << " away";
     EXPECT_GT(away, 1.f) << wpn.WeaponName;
+    if (wpn.AimMode == WeaponAimMode::Scope) {
+      // Through the scope: just past the muzzle, so nothing of the rifle blocks the view.
+      Vector3 fromMuzzle = cam->transform()->position() - wpn.Shoot_Position->position();
+      EXPECT_GT(Vector3::Dot(fromMuzzle, wpn.transform()->forward()), 0) << wpn.WeaponName;
+      EXPECT_LT(fromMuzzle.magnitude(), 0.3f) << wpn.WeaponName;
+    } else {
+      EXPECT_LT(gap(), 0.4f) << wpn.WeaponName << " was " << away << " away";
+    }
     EXPECT_NEAR(cam->fieldOfView, wpn.CameraFOV, 1) << wpn.WeaponName;
     // The camera looks the way the weapon points.
     EXPECT_GT(Vector3::Dot(cam->transform()->forward(), wpn.transform()->forward()), 0.95f)
