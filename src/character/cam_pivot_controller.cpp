@@ -4,7 +4,9 @@
 #include "character/orto_input.h"
 #include "character/phone_controls.h"
 #include "character/third_person_controller.h"
+#include "character/vehicle.h"
 #include "character/virtual_controls.h"
+#include "character/weapon.h"
 #include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
 #include "platform/core/world.h"
@@ -128,6 +130,11 @@ void CamPivotController::Update() {
 void CamPivotController::FixedUpdate() {
   if (!Owner() || !PlayerTarget || PlayerTarget->IsDead || PlayerTarget->isDeadOnline) return;
   Vector3 target = SpinePosition() + PlayerTarget->transform()->up() * TargetHeight;
+  if (PlayerTarget->IsDriving && PlayerTarget->VehicleInArea) {
+    Transform* v = PlayerTarget->VehicleInArea->transform();
+    target = v->position() + PlayerTarget->transform()->up() * Y_adjustDriving +
+             v->forward() * Z_adjustDriving;
+  }
   transform()->SetPosition(Vector3::Lerp(transform()->position(), target,
                                          MovementSpeed * world().time().fixedDeltaTime));
 }
@@ -146,9 +153,18 @@ void CamPivotController::LateUpdate() {
     cam->SetPosition(pivot->position() - pivot->forward() * ActualDistance +
                      pivot->right() * X_adjust + pivot->up() * Y_adjust);
   Aiming = p && p->IsAiming;
-  // Aiming with a weapon's camera position belongs to the combat code; without one the normal
-  // camera and field of view stay.
-  mCamera->fieldOfView = Mathf::Lerp(mCamera->fieldOfView, StartCameraFOV, 10 * dt);
+  // Aiming: the camera comes close to the weapon and narrows; a weapon without an aim mode
+  // keeps the normal camera and field of view.
+  Weapon* wpn = p ? p->WeaponInUse.get() : nullptr;
+  if (Aiming && wpn && wpn->AimMode != WeaponAimMode::None) {
+    Transform* wt = wpn->transform();
+    const Vector3 at = wpn->CameraAimingPosition;
+    cam->SetPosition(wt->position() + wt->right() * at.x + wt->up() * at.y +
+                     pivot->forward() * at.z);
+    mCamera->fieldOfView = Mathf::Lerp(mCamera->fieldOfView, wpn->CameraFOV, 5 * dt);
+  } else {
+    mCamera->fieldOfView = Mathf::Lerp(mCamera->fieldOfView, StartCameraFOV, 10 * dt);
+  }
   if (p && (p->IsDead || p->isDeadOnline)) {
     pivot->SetPosition(SpinePosition());
     cam->SetPosition(SpinePosition() - pivot->forward() * Distance + pivot->right());
@@ -156,9 +172,13 @@ void CamPivotController::LateUpdate() {
   }
   ActualDistance =
       Mathf::Lerp(ActualDistance, p && p->IsArmed ? IsArmedDistance : Distance, 5 * dt);
-  if (driving)
-    cam->SetPosition(pivot->position() - pivot->forward() * DistanceCarDriving +
-                     pivot->right() * X_adjustDriving + pivot->up() * Y_adjustDriving);
+  if (driving) {
+    const bool bike =
+        p->VehicleInArea && p->VehicleInArea->TypeOfVehicle == VehicleType::Motorcycle;
+    const float d = bike ? DistanceMotocycleDriving : DistanceCarDriving;
+    cam->SetPosition(pivot->position() - pivot->forward() * d + pivot->right() * X_adjustDriving +
+                     pivot->up() * Y_adjustDriving);
+  }
   // Obstacles: pull the camera in front of what is between it and the pivot.
   Vector3 from = driving ? pivot->position()
                          : pivot->position() + pivot->right() * (X_adjust * 0.5f) +

@@ -1,7 +1,11 @@
 #include "character/character_template.h"
 
+#include <cmath>
+#include <memory>
+
 #include "character/advanced_ragdoll_controller.h"
 #include "character/cam_pivot_controller.h"
+#include "character/cutout_mask.h"
 #include "character/foot_placement.h"
 #include "character/game_manager_and_ui.h"
 #include "character/humanoid_body.h"
@@ -19,6 +23,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_render.h"
 #include "platform/ui/image.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/ui_builders.h"
 
 namespace carcity {
@@ -26,6 +31,19 @@ namespace {
 // Numbers of the character template in one place.
 constexpr float kMass = 100;  // kg: a jump's impulse of 500 N·s lifts it at 5 m/s
 constexpr float kCapsuleRadius = 0.3f, kCapsuleHeight = 1.8f;
+
+// The hole the scope's dark surround leaves: a disc a little wider than a scope image's clear
+// circle (0.45 of its side), so the image's own ring covers the edge between them.
+std::shared_ptr<Texture2D> ScopeHoleImage() {
+  const int n = 128;
+  auto t = std::make_shared<Texture2D>(n, n, Color32{255, 255, 255, 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
+      if (std::sqrt(dx * dx + dy * dy) < n * 0.46f) t->SetPixel(x, y, Color32{255, 255, 255, 255});
+    }
+  return t;
+}
 }  // namespace
 
 CharacterParts BuildCharacter(World& w, Vector3 position, Quaternion rotation) {
@@ -85,7 +103,7 @@ CamPivotController* BuildCameraRig(World& w, const CharacterParts& character) {
   auto* rig = pivot->AddComponent<CamPivotController>();
   rig->CameraCollisionLayer = LayerMask::GetMask("Default", "Terrain", "Walls");
   rig->CameraCollisionDrivingLayer = rig->CameraCollisionLayer;
-  rig->TargetHeight = 0.25f;
+  rig->TargetHeight = 0.f;
   rig->rotX = rig->rotxtarget = 12;  // looking a little down at the character
   GameObject* cam = w.CreateGameObject("Main Camera", pivot->transform());
   cam->tag = std::string(tags::MainCamera);
@@ -154,6 +172,19 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   scope->gameObject()->GetComponent<RectTransform>()->Stretch();
   scope->preserveAspect = true;
   scope->raycastTarget = false;
+  // The scope image is square; beside it, the screen goes dark too: a mask of the scope's hole
+  // (not drawn itself) with a black inverted mask over the whole screen below it.
+  Image* hole = CreateImage(w, scope->transform(), "ScopeHole");
+  hole->texture = ScopeHoleImage();
+  hole->preserveAspect = true;
+  hole->raycastTarget = false;
+  hole->gameObject()->GetComponent<RectTransform>()->Stretch();
+  hole->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* surround = CreateUiObject(w, "ScopeSurround", hole->transform());
+  surround->GetComponent<RectTransform>()->Stretch();
+  auto* dark = surround->AddComponent<CutoutMask>();
+  dark->color = Color{0, 0, 0, 1};
+  dark->raycastTarget = false;
   scope->gameObject()->SetActive(false);
   game->Scope = scope;
   Image* cross = CreateImage(w, root, "Crosshair", Color{1, 1, 1, 0});
@@ -170,6 +201,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   game->ScaleCrosshairWithPrecision = true;
   game->HiddenWhenDriving = true;
   Text* weaponName = CreateText(w, root, "WeaponName", "", 34);
+  weaponName->color = Color::white();
   weaponName->alignment = TextAnchor::MiddleRight;
   weaponName->raycastTarget = false;
   weaponName->gameObject()->GetComponent<RectTransform>()->Place({1, 1}, {-40, -50}, {420, 50});

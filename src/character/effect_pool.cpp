@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
+#include "platform/render/scene_render.h"
 
 namespace carcity {
 
@@ -98,6 +99,26 @@ void EffectPool::Update() {
       }
     }
   }
+}
+
+}  // namespace carcity
+
+namespace carcity {
+
+void BriefFlash::Show(bool on) {
+  for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+    r->SetEnabled(on);
+}
+
+void BriefFlash::OnEnable() {
+  shown_ = 0;
+  Show(true);
+}
+
+void BriefFlash::Update() {
+  if (shown_ > VisibleSeconds) return;
+  shown_ += world().time().deltaTime;
+  if (shown_ > VisibleSeconds) Show(false);
 }
 
 }  // namespace carcity

@@ -47,3 +47,22 @@ class EffectPool : public Component {
 };
 
 }  // namespace carcity
+
+namespace carcity {
+
+// A flash: shows the object's renderers for `VisibleSeconds` each time it is activated, then
+// hides them, while the object itself lives on for as long as its pool or owner keeps it (a
+// muzzle flash is kept two seconds but is seen for a blink).
+class BriefFlash : public Component {
+  CARCITY_COMPONENT_NO_METHODS(BriefFlash)
+ public:
+  float VisibleSeconds = 0.06f;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Show(bool on);
+  float shown_ = 0;
+};
+
+}  // namespace carcity

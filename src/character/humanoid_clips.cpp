@@ -465,10 +465,12 @@ std::shared_ptr<AnimatorController> Build() {
   upper.mask = {B::Spine,         B::Chest,         B::UpperChest,   B::Neck,
                 B::Head,          B::LeftUpperArm,  B::LeftLowerArm, B::LeftHand,
                 B::RightUpperArm, B::RightLowerArm, B::RightHand};
-  Pose aim{{{B::RightUpperArm, {-80, 10, 0}},
-            {B::RightLowerArm, {-25, 0, 0}},
-            {B::LeftUpperArm, {-75, -30, 0}},
-            {B::LeftLowerArm, {-40, 0, 0}},
+  // Arms bent so the hands rest near the weapons' grip and fore-end even without IK (while a
+  // reload lets go of the IK, the weapon stays in the hands).
+  Pose aim{{{B::RightUpperArm, {-15, -20, 0}},
+            {B::RightLowerArm, {-95, 0, 0}},
+            {B::LeftUpperArm, {-30, 30, 0}},
+            {B::LeftLowerArm, {-60, 0, 0}},
             {B::Spine, {0, 12, 0}},
             {B::Neck, {0, -12, 0}}},
            {}};

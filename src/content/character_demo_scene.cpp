@@ -133,9 +133,12 @@ void BuildCharacterDemoScene(World& w, Scene&) {
     for (int side = 0; side < 4; ++side) {
       const float sign = side % 2 ? 1.f : -1.f;
       const bool alongX = side < 2;
-      Vector3 centre = alongX ? Vector3{0, h / 2, sign * (half - 0.25f)}
-                              : Vector3{sign * (half - 0.25f), h / 2, 0};
-      Vector3 size = alongX ? Vector3{L.groundSize, h, 0.5f} : Vector3{0.5f, h, L.groundSize};
+      // Two metres thick: a motorcycle at full speed moves half a metre a physics step and went
+      // through a thinner one.
+      const float t = 2;
+      Vector3 centre = alongX ? Vector3{0, h / 2, sign * (half - t / 2)}
+                              : Vector3{sign * (half - t / 2), h / 2, 0};
+      Vector3 size = alongX ? Vector3{L.groundSize, h, t} : Vector3{t, h, L.groundSize};
       Block(w, "Fence", centre, size, fenceMat, layers::Walls);
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "character/bullet.h"
+#include "character/effect_pool.h"
 #include "character/third_person_controller.h"
 #include "character/vehicle.h"
 #include "character/weapon.h"
@@ -120,13 +121,15 @@ GameObject* Pieces(World& w, const char* name, Vector3 size, Color c) {
 }
 
 // An effect of one object: its mesh on the root (many of these live at once).
-Prefab Shape(const char* name, Mesh mesh, Color c, float gloss) {
+Prefab Shape(const char* name, Mesh mesh, Color c, float gloss,
+             void (*extra)(GameObject*) = nullptr) {
   auto m = std::make_shared<Mesh>(std::move(mesh));
   auto mat = Paint(c, gloss);
-  return Prefab{name, [name, m, mat](World& w) {
+  return Prefab{name, [name, m, mat, extra](World& w) {
                   GameObject* g = w.CreateGameObject(name);
                   g->AddComponent<MeshFilter>()->mesh = m;
                   g->AddComponent<MeshRenderer>()->material = mat;
+                  if (extra) extra(g);
                   return g;
                 }};
 }
@@ -183,8 +186,8 @@ void RegisterCombatTemplates(World& w) {
                 b->BulletHole = "BulletHole";
                 (void)w;
               }));
-  r.AddPrefab("MuzzleFlash",
-              Shape("MuzzleFlash", meshes::Sphere(0.06f, 8, 4), {1, 0.8f, 0.3f, 1}, 0));
+  r.AddPrefab("MuzzleFlash", Shape("MuzzleFlash", meshes::Sphere(0.06f, 8, 4), {1, 0.8f, 0.3f, 1},
+                                   0, [](GameObject* g) { g->AddComponent<BriefFlash>(); }));
 
   r.AddPrefab("BulletImpact",
               Shape("BulletImpact", meshes::Sphere(0.04f, 6, 3), {1, 0.9f, 0.6f, 1}, 0));
@@ -255,7 +258,12 @@ void BuildWeaponRack(World& w, ThirdPersonController* pl) {
     }
     wpn->ReloadAudio = Sound(w, "Reload", ReloadSound);
     wpn->EmptyAudio = Sound(w, "EmptyClick", EmptyClickSound);
-    if (l.aim == WeaponAimMode::Scope) wpn->ScopeTexture = ScopeImage();
+    if (l.aim == WeaponAimMode::Scope) {
+      wpn->ScopeTexture = ScopeImage();
+      // Looking through the scope is looking along the barrel from just past the muzzle, so
+      // nothing of the rifle itself stands in the scope's circle.
+      wpn->CameraAimingPosition = {0, 0.03f, l.body.z * 0.8f + l.barrel + 0.1f};
+    }
     // The hands' points are wrists: the right palm closes round the grip from its right,
     // fingers forward and down; the left palm is under the fore-end, fingers across it.
     GameObject* right = w.CreateGameObject("RightHand", g->transform());

@@ -16,6 +16,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/headless_renderer.h"
+#include "platform/ui/image.h"
 
 namespace carcity {
 namespace {
@@ -147,6 +149,29 @@ TEST(Weapons, FireRateSemiAutoTapAndShotgunMagazine) {
   s.PullTrigger();
   EXPECT_EQ(s.BulletsAmounts, 6 - 1) << "six pellets, one round";
   EXPECT_EQ(bullets(), b0 + 6);
+}
+
+TEST(Weapons, TheMuzzleFlashShowsForABlinkWhileItsObjectLivesOn) {
+  Armed k;
+  k.Unlock({kPistolId});
+  k.tpc->_NextWeapon();
+  k.Frames(30);
+  k.Tap(KeyCode::LeftControl);
+  auto flashes = k.w.FindObjectsOfType<BriefFlash>();
+  ASSERT_EQ(flashes.size(), 1u);
+  MeshRenderer* r = flashes[0]->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->enabled()) << "seen at the shot";
+  k.Frames(5);  // 0.1 s
+  EXPECT_FALSE(r->enabled()) << "gone from sight a moment later";
+  EXPECT_EQ(EffectPool::Of(k.w).Alive("MuzzleFlash"), 1) << "the object stays its two seconds";
+  // Reused for the next shot, it shows again.
+  k.Frames(20);
+  k.Tap(KeyCode::LeftControl);
+  bool seen = false;
+  for (BriefFlash* f : k.w.FindObjectsOfType<BriefFlash>())
+    seen |= f->gameObject()->GetComponent<MeshRenderer>()->enabled();
+  EXPECT_TRUE(seen);
 }
 
 TEST(Weapons, SpreadGrowsWithShotsAndRecovers) {
@@ -286,10 +311,89 @@ TEST(Weapons, HandsHoldTheGripAndTheForeEnd) {
   // The grip's turn too: the palm's fingers run forward and down along the grip.
   Quaternion hand = a->GetBoneTransform(HumanBodyBones::RightHand)->rotation();
   EXPECT_GT(std::fabs(Quaternion::Dot(hand, r.IK_Position_RightHand->rotation())), 0.98f);
+  // A reload lets go of the IK; the clip's own arms keep the right hand at the grip.
+  r.BulletsAmounts = 3;
+  r.TotalBullets = 30;
+  k.Tap(KeyCode::R);
+  k.Seconds(0.8f);
+  ASSERT_TRUE(k.tpc->IsReloading);
+  EXPECT_LT(k.tpc->WeightIK, 0.15f);
+  EXPECT_LT(gap(HumanBodyBones::RightHand, r.IK_Position_RightHand.get()), 0.12f);
+  k.Seconds(1.5f);
+  EXPECT_EQ(r.BulletsAmounts, 30);
   k.tpc->_NextWeapon();  // past the last: unarmed
   k.Frames(2);
   EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);
   EXPECT_EQ(a->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+}
+
+TEST(Weapons, AimingBringsTheCameraToEachWeaponAndNarrowsTheView) {
+  Armed k;
+  k.Unlock({kPistolId, kRifleId, kShotgunId});
+  Camera* cam = k.rig->mCamera.get();
+  for (int id : {kPistolId, kRifleId, kShotgunId}) {
+    k.tpc->_NextWeapon();
+    k.Seconds(1);
+    Weapon& wpn = k.Rack(id);
+    ASSERT_EQ(k.tpc->WeaponInUse.get(), &wpn);
+    auto gap = [&] {
+      return (cam->transform()->position() - wpn.transform()->position()).magnitude();
+    };
+    const float away = gap();
+    k.tpc->IsAiming = true;
+    k.Seconds(1);
+    EXPECT_GT(away, 1.f) << wpn.WeaponName;
+    if (wpn.AimMode == WeaponAimMode::Scope) {
+      // Through the scope: just past the muzzle, so nothing of the rifle blocks the view.
+      Vector3 fromMuzzle = cam->transform()->position() - wpn.Shoot_Position->position();
+      EXPECT_GT(Vector3::Dot(fromMuzzle, wpn.transform()->forward()), 0) << wpn.WeaponName;
+      EXPECT_LT(fromMuzzle.magnitude(), 0.3f) << wpn.WeaponName;
+    } else {
+      EXPECT_LT(gap(), 0.4f) << wpn.WeaponName << " was " << away << " away";
+    }
+    EXPECT_NEAR(cam->fieldOfView, wpn.CameraFOV, 1) << wpn.WeaponName;
+    // The camera looks the way the weapon points.
+    EXPECT_GT(Vector3::Dot(cam->transform()->forward(), wpn.transform()->forward()), 0.95f)
+        << wpn.WeaponName;
+    k.tpc->IsAiming = false;
+    k.Seconds(1);
+    EXPECT_NEAR(cam->fieldOfView, k.rig->StartCameraFOV, 1) << wpn.WeaponName;
+  }
+}
+
+TEST(Weapons, TheScopeDarkensTheWholeScreenAroundItsCircle) {
+  Armed k;
+  Screen* screen = k.w.service<Screen>();
+  screen->width = 320;  // the UI lays itself out for the renderer's size
+  screen->height = 180;
+  Font font(k.w.log());
+  auto renderer = std::make_shared<HeadlessRenderer>(k.w.log(), font, 320, 180);
+  RenderSystem* rs = InstallRenderer(k.w, renderer);
+  InstallUi(k.w);
+  k.Unlock({kRifleId});
+  k.tpc->_NextWeapon();
+  k.Seconds(1);
+  k.tpc->IsAiming = true;
+  k.Seconds(1);
+  ASSERT_TRUE(k.hud.game->Scope->gameObject()->activeInHierarchy());
+  auto draw = [&] {
+    FrameData frame;
+    rs->Collect(k.w, frame);
+    renderer->Render(frame);
+    return renderer->ReadPixels();
+  };
+  auto dark = [](Color32 c) { return c.r + c.g + c.b < 10; };
+  // The scope image is a square in the middle; its clear circle has a radius of 81 pixels.
+  Texture2D img = draw();
+  for (Vector2 p : {Vector2{5, 90}, Vector2{40, 10}, Vector2{300, 170}, Vector2{80, 20}})
+    EXPECT_TRUE(dark(img.GetPixel(p.x, p.y))) << "around the scope at " << p.x << "," << p.y;
+  for (Vector2 p : {Vector2{190, 120}, Vector2{120, 60}})
+    EXPECT_FALSE(dark(img.GetPixel(p.x, p.y))) << "through the scope at " << p.x << "," << p.y;
+  // Beside the square only the dark surround covers the screen.
+  GameObject* surround = k.w.Find("ScopeSurround");
+  ASSERT_TRUE(surround);
+  surround->SetActive(false);
+  EXPECT_FALSE(dark(draw().GetPixel(5, 90)));
 }
 
 TEST(Weapons, AmmoBoxesRefill) {

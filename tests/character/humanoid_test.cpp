@@ -219,7 +219,7 @@ TEST(CharacterClips, ArmedLayerMovesTheUpperBodyOnlyByItsWeight) {
   r.a().SetLayerWeight(1, 1);
   r.Run(0.1f);
   EXPECT_GT(arm->position().y, handDown.y + 0.3f);  // held up in front
-  EXPECT_GT(arm->position().z, handDown.z + 0.3f);
+  EXPECT_GT(arm->position().z, handDown.z + 0.2f);  // at a weapon held before the chest
   EXPECT_LT(Vector3::Distance(foot->position(), footRest), 0.02f);
   r.a().SetTrigger("reload");
   r.Run(1.6f);

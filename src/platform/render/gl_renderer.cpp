@@ -236,6 +236,14 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
   }
   texture(t.finalTex, w, h, GL_RGBA8, GL_UNSIGNED_BYTE);
   fboFor(t.finalFbo, t.finalTex);
+  // The UI's masks draw into the final image's stencil.
+  glGenRenderbuffers(1, &t.uiStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.uiStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            t.uiStencil);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log_.Write("gl: final framebuffer incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

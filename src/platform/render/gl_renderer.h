@@ -60,7 +60,7 @@ class GlRenderer : public Renderer {
   void ApplyBloom(const CameraData& camera, int width, int height);
   void RenderUi(const FrameData& frame, int width, int height);
   void FlushUi(std::vector<UiVertex>& verts, GLuint texture, const std::optional<Rect>& clip,
-               int width, int height);
+               const UiStencil& stencil, int width, int height);
   void DrawScreenTriangle();
   // The item's GPU mesh; for a skinned item also puts its bones in the bone block and sets
   // `skinnedLoc` (the program's switch) to match.

@@ -53,17 +53,18 @@ struct GlRenderer::Targets {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   GLuint resolveFbo = 0, resolveTex = 0;
   GLuint bloomFbo[2] = {0, 0}, bloomTex[2] = {0, 0};
-  GLuint finalFbo = 0, finalTex = 0;
+  GLuint finalFbo = 0, finalTex = 0, uiStencil = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
 
   void FreeSized() {
     GLuint fbos[] = {sceneFbo, resolveFbo, bloomFbo[0], bloomFbo[1], finalFbo};
     glDeleteFramebuffers(5, fbos);
-    GLuint rbs[] = {sceneColor, sceneDepth};
-    glDeleteRenderbuffers(2, rbs);
+    GLuint rbs[] = {sceneColor, sceneDepth, uiStencil};
+    glDeleteRenderbuffers(3, rbs);
     GLuint texs[] = {resolveTex, bloomTex[0], bloomTex[1], finalTex};
     glDeleteTextures(4, texs);
     sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveTex = finalFbo = finalTex = 0;
+    uiStencil = 0;
     bloomFbo[0] = bloomFbo[1] = bloomTex[0] = bloomTex[1] = 0;
   }
   ~Targets() {

@@ -237,7 +237,7 @@ void main() {
 }
 )";
 
-// The fill test matches FillCovers in ui_fill.h.
+// The fill test matches FillCovers in ui_fill.h; the alpha clip matches the headless UI.
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -265,7 +265,9 @@ bool Covers(vec2 l, vec4 f) {
 }
 void main() {
   if (!Covers(vLocal, vFill)) discard;
-  fragColor = vColor * SampleImage(uTex, vUv);
+  vec4 c = vColor * SampleImage(uTex, vUv);
+  if (c.a <= 0.001) discard;  // kUiAlphaClip: a mask's shape is where its graphic shows
+  fragColor = c;
 }
 )";
 

@@ -242,41 +242,60 @@ void HeadlessRenderer::DrawMesh(const FrameData& frame, const CameraData& cam,
 }
 
 void HeadlessRenderer::DrawUi(const FrameData& frame, Canvas& canvas) {
-  auto fillRect = [&](const Rect& r, const std::optional<Rect>& clip, auto&& pixel) {
+  // The UI's stencil, one byte a pixel, cleared only when a draw of this frame uses it.
+  bool stencilUsed = std::any_of(frame.ui.begin(), frame.ui.end(), [](const UiDraw& d) {
+    return std::visit([](const auto& x) { return x.stencil.used(); }, d);
+  });
+  if (stencilUsed) uiStencil_.assign(static_cast<size_t>(canvas.width) * canvas.height, 0);
+  // Runs `shade(u, v)` for the pixels of a rectangle; a pixel counts when the colour it gives
+  // has an alpha above the clip (as the GL shader discards the others), then passes the stencil
+  // test, changes the stencil and is blended in.
+  auto fillRect = [&](const Rect& r, const std::optional<Rect>& clip, const UiStencil& st,
+                      auto&& shade) {
     PixelRect c = ClipPixels(clip, canvas.width, canvas.height);
     int x0 = std::max(c.x0, static_cast<int>(std::ceil(r.x - 0.5f)));
     int y0 = std::max(c.y0, static_cast<int>(std::ceil(r.y - 0.5f)));
     int x1 = std::min(c.x1, static_cast<int>(std::ceil(r.xMax() - 0.5f)));
     int y1 = std::min(c.y1, static_cast<int>(std::ceil(r.yMax() - 0.5f)));
+    bool useStencil = st.used() && stencilUsed;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         // Position inside the rectangle: u to the right, v up (0 at the bottom edge).
         float u = (x + 0.5f - r.x) / r.width, v = 1.f - (y + 0.5f - r.y) / r.height;
-        pixel(canvas.color[static_cast<size_t>(y) * canvas.width + x], u, v);
+        Color col;
+        if (!shade(u, v, col) || col.a <= kUiAlphaClip) continue;
+        size_t i = static_cast<size_t>(y) * canvas.width + x;
+        if (useStencil) {
+          uint8_t& s = uiStencil_[i];
+          if (!st.Passes(s)) continue;
+          if (st.op == UiStencilOp::Increment && s < 255) ++s;
+          if (st.op == UiStencilOp::Decrement && s > 0) --s;
+        }
+        if (st.colorWrite) BlendAlpha(canvas.color[i], col);
       }
   };
   for (const UiDraw& draw : frame.ui) {
     if (const UiQuad* q = std::get_if<UiQuad>(&draw)) {
       if (q->rect.width <= 0 || q->rect.height <= 0) continue;
       const Texture2D* tex = q->texture && !q->texture->empty() ? q->texture.get() : nullptr;
-      fillRect(q->rect, q->clip, [&](Color& dst, float u, float v) {
-        if (!FillCovers(*q, u, v)) return;
-        Color c = q->color;
+      fillRect(q->rect, q->clip, q->stencil, [&](float u, float v, Color& c) {
+        if (!FillCovers(*q, u, v)) return false;
+        c = q->color;
         if (tex)
           c = Multiply(c, tex->Sample({q->uv.x + u * q->uv.width, q->uv.y + v * q->uv.height}));
-        BlendAlpha(dst, c);
+        return true;
       });
     } else if (const UiText* t = std::get_if<UiText>(&draw)) {
       Font& font = t->font ? *t->font : font_;
       TextLayout layout = font.Layout(t->text, t->rect, t->settings());
       const Texture2D& atlas = font.atlas();
       for (const GlyphQuad& g : layout.quads) {
-        fillRect(g.rect, t->clip, [&](Color& dst, float u, float v) {
+        fillRect(g.rect, t->clip, t->stencil, [&](float u, float v, Color& c) {
           Vector2 uv{g.uvTopLeft.x + (g.uvBottomRight.x - g.uvTopLeft.x) * u,
                      g.uvBottomRight.y + (g.uvTopLeft.y - g.uvBottomRight.y) * v};
-          Color c = t->color;
+          c = t->color;
           c.a *= atlas.Sample(uv).a;
-          if (c.a > 0) BlendAlpha(dst, c);
+          return true;
         });
       }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Draws FrameData on the CPU, without a window or GPU: Lambert and Blinn-Phong lighting per vertex
 // with textures per pixel, a depth buffer, blended and additive materials, render-target cameras,
-// and the UI (rectangles, images, fills, text). No shadows, bloom or MSAA. Used by
+// and the UI (rectangles, images, fills, text, stencil masks). No shadows, bloom or MSAA. Used by
 // `carcity --headless` and by tests.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -36,6 +37,7 @@ class HeadlessRenderer : public Renderer {
   raster::Canvas screen_;
   raster::Canvas offscreen_;
   std::vector<raster::Vertex> vertices_;
+  std::vector<uint8_t> uiStencil_;
 };
 
 }  // namespace carcity

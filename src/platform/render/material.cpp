@@ -4,7 +4,7 @@ namespace carcity {
 namespace {
 
 bool IsLitShader(const std::string& s) {
-  return s != "Unlit" && s != "Sprite" && s != "Additive";
+  return s != "Unlit" && s != "Sprite" && s != "Additive" && s != "UI";
 }
 
 }  // namespace

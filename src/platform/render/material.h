@@ -9,6 +9,7 @@
 //   "Unlit"        _Color x _MainTex, opaque, no lighting
 //   "Sprite"       like Unlit, blended by alpha
 //   "Additive"     like Unlit, added onto what is behind (glows, flames, neon)
+//   "UI"           the UI's: only its stencil properties count (platform/ui/graphic.h)
 // An unknown name draws as "Standard". A texture property named "<name>_ST" (a Vector4: scale x,
 // scale y, offset x, offset y) tiles that texture.
 #include <map>

@@ -92,6 +92,57 @@ struct LightData {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
+// The UI's stencil, for masks. A UI draw passes where `compare` holds between its `ref` and the
+// stencil value under the pixel (the numbers are the UI material's "_StencilComp" values), and
+// then changes the stencil by `op`. Only the pixels a draw covers count: its fill and a texel
+// alpha above kUiAlphaClip. The stencil starts at 0 under every pixel at the start of the UI.
+// A mask draws its shape with Increment, its children test Equal against the mask's depth, and
+// the mask's shape is drawn again with Decrement after them.
+enum class UiStencilCompare : int {
+  Never = 1,
+  Less = 2,  // ref < stencil
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8,
+};
+enum class UiStencilOp { Keep, Increment, Decrement };
+inline constexpr float kUiAlphaClip = 0.001f;
+
+struct UiStencil {
+  UiStencilCompare compare = UiStencilCompare::Always;
+  int ref = 0;
+  UiStencilOp op = UiStencilOp::Keep;
+  bool colorWrite = true;  // off: only the stencil changes (a mask that hides its own graphic)
+
+  bool Passes(int stencil) const {
+    switch (compare) {
+      case UiStencilCompare::Never:
+        return false;
+      case UiStencilCompare::Less:
+        return ref < stencil;
+      case UiStencilCompare::Equal:
+        return ref == stencil;
+      case UiStencilCompare::LessEqual:
+        return ref <= stencil;
+      case UiStencilCompare::Greater:
+        return ref > stencil;
+      case UiStencilCompare::NotEqual:
+        return ref != stencil;
+      case UiStencilCompare::GreaterEqual:
+        return ref >= stencil;
+      case UiStencilCompare::Always:
+        return true;
+    }
+    return true;
+  }
+  // Whether this draw reads or writes the stencil at all.
+  bool used() const { return compare != UiStencilCompare::Always || op != UiStencilOp::Keep; }
+  bool operator==(const UiStencil&) const = default;
+};
+
 // A filled or textured rectangle in screen pixels (origin top-left).
 struct UiQuad {
   Rect rect;
@@ -106,6 +157,7 @@ struct UiQuad {
   int fillOrigin = 0;
   bool fillClockwise = true;
   std::optional<Rect> clip;  // nothing outside this screen rectangle is drawn
+  UiStencil stencil;
 };
 
 struct UiText {
@@ -119,6 +171,7 @@ struct UiText {
   float lineSpacing = 1.f;
   Font* font = nullptr;  // none: the renderer's font
   std::optional<Rect> clip;
+  UiStencil stencil;
 
   TextSettings settings() const { return {pixelSize, align, valign, wrap, lineSpacing}; }
 };

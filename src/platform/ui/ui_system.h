@@ -18,7 +18,8 @@ class UiSystem : public System {
 // RenderSystem, adds the UI to what it draws. Safe to call again, e.g. after InstallRenderer.
 UiSystem* InstallUi(World& world);
 
-// What the active canvases draw, canvases in sortingOrder, each in hierarchy order.
+// What the active canvases draw, canvases in sortingOrder, each in hierarchy order, with the
+// stencil state of their masks (platform/ui/mask.h).
 void AppendUiDraws(World& world, std::vector<UiDraw>& out);
 
 }  // namespace carcity

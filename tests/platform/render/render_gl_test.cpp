@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/math/mathf.h"
 #include "platform/render/headless_renderer.h"
@@ -200,6 +202,64 @@ TEST_F(RenderGl, UiRectAndTextLandWherePlaced) {
       refInside += c.r >= 150 && c.b >= 150;
     }
   EXPECT_NEAR(inside, refInside, refInside / 10 + 2);
+}
+
+TEST_F(RenderGl, UiStencilMasksMatchTheHeadlessRenderer) {
+  // A disc mask with a dark surround drawn only outside it, the disc again taking its mark
+  // away, then a hidden disc mask with a green child over the screen, and a red box after it.
+  scene.frame.cameras.clear();
+  const int n = 64;
+  auto disc = std::make_shared<Texture2D>(n, n, Color32{255, 255, 255, 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if (std::hypot(x + 0.5f - n / 2.f, y + 0.5f - n / 2.f) < n / 2.f)
+        disc->SetPixel(x, y, Color32{255, 255, 255, 255});
+  auto quad = [](Rect r, Color c, UiStencil st, std::shared_ptr<Texture2D> tex = nullptr) {
+    UiQuad q;
+    q.rect = r;
+    q.color = c;
+    q.texture = std::move(tex);
+    q.stencil = st;
+    return q;
+  };
+  using C = UiStencilCompare;
+  using Op = UiStencilOp;
+  const Rect left{20, 40, 100, 100}, right{200, 40, 100, 100}, screen{0, 0, kW, kH};
+  scene.frame.ui = {
+      quad(right, Color::white(), {C::Equal, 0, Op::Increment, false}, disc),
+      quad(screen, Color{0, 0, 0.5f, 1}, {C::NotEqual, 1, Op::Keep, true}),
+      quad(right, Color::white(), {C::Equal, 1, Op::Decrement, false}, disc),
+      quad(left, Color::white(), {C::Equal, 0, Op::Increment, false}, disc),
+      quad(screen, Color::green(), {C::Equal, 1, Op::Keep, true}),
+      quad(left, Color::white(), {C::Equal, 1, Op::Decrement, false}, disc),
+      quad({150, 10, 20, 20}, Color::red(), {}),
+  };
+  Texture2D gl = Draw();
+  HeadlessRenderer cpu(*log_, *font_, kW, kH);
+  cpu.Render(scene.frame);
+  Texture2D ref = cpu.ReadPixels();
+  const Color32 green{0, 255, 0, 255}, navy{0, 0, 128, 255}, black{0, 0, 0, 255},
+      red{255, 0, 0, 255};
+  struct Case {
+    int x, y;
+    Color32 want;
+  } cases[] = {{70, 90, green}, {22, 42, navy}, {250, 90, black}, {202, 42, navy},
+               {5, 170, navy},  {160, 20, red}, {118, 90, green}};
+  for (const Case& k : cases) {
+    EXPECT_TRUE(Near(gl.GetPixel(k.x, k.y), k.want)) << k.x << "," << k.y;
+    EXPECT_TRUE(Near(ref.GetPixel(k.x, k.y), k.want)) << k.x << "," << k.y;
+  }
+  // Away from the discs' rims (where texture filtering may differ) the two agree everywhere.
+  auto nearRim = [](int x, int y, float cx, float cy) {
+    return std::fabs(std::hypot(x + 0.5f - cx, y + 0.5f - cy) - 50.f) < 3.f;
+  };
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (!nearRim(x, y, 70, 90) && !nearRim(x, y, 250, 90))
+        differ += !Near(gl.GetPixel(x, y), ref.GetPixel(x, y), 2);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(log_->Count("gl:"), 0u);
 }
 
 TEST_F(RenderGl, BloomSpreadsLightAroundBrightPixels) {
