@@ -48,7 +48,9 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAttached(Component* c) {
   components_.push_back(c);
+  componentSteps_.push_back(c->steps_);
   ++componentsGen_;
+  ++structureGen_;
   if (batchDepth_ > 0)
     pendingAwake_.push_back(c);
   else if (c->gameObject()->activeInHierarchy())
@@ -155,6 +157,7 @@ void World::Destroy(Component* c) {
   DeactivateComponent(c);
   if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
   c->destroyed_ = true;
+  ++structureGen_;
   CancelInvokes(c, {});
   destroyPending_ = true;
 }
@@ -177,6 +180,7 @@ void World::DestroyNow(GameObject* go) {
       DeactivateComponent(c);
       if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
       c->destroyed_ = true;
+      ++structureGen_;
       CancelInvokes(c, {});
     }
   }
@@ -187,10 +191,11 @@ void World::DestroyNow(GameObject* go) {
     doomed.insert(g);
     for (auto& c : g->components_) doomed.insert(c.get());
   }
-  std::replace_if(components_.begin(), components_.end(), [&](Component* c) { return doomed.count(c) != 0; },
-                  static_cast<Component*>(nullptr));
+  for (Component*& c : components_)
+    if (c && doomed.count(c)) c = nullptr;
   std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c) != 0; });
   ++componentsGen_;
+  ++structureGen_;
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& p : objects_)
@@ -222,7 +227,20 @@ void World::DestroyMarked() {
     std::erase_if(cs, [](auto& c) { return c->destroyed_; });
   }
   ++componentsGen_;
-  std::erase(components_, nullptr);
+  ++structureGen_;
+  CompactComponents();
+}
+
+void World::CompactComponents() {
+  size_t out = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]) continue;
+    components_[out] = components_[i];
+    componentSteps_[out] = componentSteps_[i];
+    ++out;
+  }
+  components_.resize(out);
+  componentSteps_.resize(out);
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -357,7 +375,7 @@ void World::SwitchScene(int buildIndex) {
     }
     for (auto& go : objects_)
       if (go->scene_ == active_.get()) go->scene_ = next.get();
-    std::erase(components_, nullptr);
+    CompactComponents();
   }
   active_ = std::move(next);
   building_ = active_.get();
@@ -561,6 +579,7 @@ void World::Frame(float dt) {
       time_.inFixedStep = true;
       time_.deltaTime = time_.fixedDeltaTime;
       for (size_t i = 0; i < components_.size(); ++i) {
+        if (!(componentSteps_[i] & kStepFixedUpdate)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled())
           Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
@@ -577,13 +596,16 @@ void World::Frame(float dt) {
 
   // 3. Start, then Update
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (componentSteps_[i] & kStarted) continue;
     Component* c = components_[i];
     if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
       c->started_ = true;
-      Guard(c, "Start", [&] { c->Start(); });
+      componentSteps_[i] |= kStarted;
+      if (componentSteps_[i] & kStepStart) Guard(c, "Start", [&] { c->Start(); });
     }
   }
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (!(componentSteps_[i] & kStepUpdate)) continue;
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
   }
@@ -597,6 +619,7 @@ void World::Frame(float dt) {
 
   // 6. LateUpdate
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (!(componentSteps_[i] & kStepLateUpdate)) continue;
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   }

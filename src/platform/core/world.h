@@ -153,6 +153,10 @@ class World {
   // Bumped by every activation change and re-parenting; objects cache activeInHierarchy by it.
   uint64_t hierarchyGeneration() const { return hierarchyGen_; }
   void HierarchyChanged() { ++hierarchyGen_; }
+  // Bumped when a component comes or goes and when an object changes parent: lookups along the
+  // hierarchy (a collider's body) are cached by it.
+  uint64_t structureGeneration() const { return structureGen_; }
+  void StructureChanged() { ++structureGen_; }
   // Counts changes to any Transform's local values or parent: equal counts, no world pose moved.
   uint64_t transformGeneration() const { return transformGen_; }
   void TransformChanged() { ++transformGen_; }
@@ -228,12 +232,17 @@ class World {
   Resources resources_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // every live component, in creation order
+  // Beside each of components_: its class's ComponentSteps, and kStarted once it has started.
+  static constexpr uint8_t kStarted = 0x80;
+  std::vector<uint8_t> componentSteps_;
+  void CompactComponents();  // drops the removed (null) entries of both lists
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> toStart_;
   std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
   bool destroyPending_ = false;
   uint64_t hierarchyGen_ = 1;
   uint64_t transformGen_ = 1;
+  uint64_t structureGen_ = 1;
   uint64_t componentsGen_ = 1;  // bumped when a component is added or removed
   mutable std::map<std::type_index, std::pair<uint64_t, std::vector<Component*>>> byType_;
   int batchDepth_ = 0;

@@ -27,7 +27,14 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject()->GetComponentInParent<Rigidbody>();
+  // Asked for every collider at each rebinding and contact: walk the parents only after bodies
+  // came or went or objects changed parent.
+  uint64_t gen = world().structureGeneration();
+  if (attachedGen_ != gen) {
+    attached_ = gameObject()->GetComponentInParent<Rigidbody>();
+    attachedGen_ = gen;
+  }
+  return attached_;
 }
 
 void Collider::OnEnable() {

@@ -131,23 +131,23 @@ bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
   return true;
 }
 
-btTransform ColliderWorldFrame(const Collider& c) {
-  Transform* t = c.transform();
-  Vector3 center;
+Vector3 CenterOf(const Collider& c) {
   switch (c.kind()) {
     case ColliderKind::Box:
-      center = static_cast<const BoxCollider&>(c).center;
-      break;
+      return static_cast<const BoxCollider&>(c).center;
     case ColliderKind::Sphere:
-      center = static_cast<const SphereCollider&>(c).center;
-      break;
+      return static_cast<const SphereCollider&>(c).center;
     case ColliderKind::Capsule:
-      center = static_cast<const CapsuleCollider&>(c).center;
-      break;
+      return static_cast<const CapsuleCollider&>(c).center;
     case ColliderKind::Mesh:
       break;
   }
-  return btTransform(Bt(t->rotation()), Bt(t->TransformPoint(center)));
+  return {};
+}
+
+btTransform ColliderWorldFrame(const Collider& c) {
+  Transform* t = c.transform();
+  return btTransform(Bt(t->rotation()), Bt(t->TransformPoint(CenterOf(c))));
 }
 
 float SmallestHalfExtent(const btCollisionShape& s) {

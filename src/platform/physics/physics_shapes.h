@@ -11,6 +11,8 @@ ShapeKey KeyOf(const Collider& c, const Vector3* knownScale = nullptr);
 // usable shape (an empty mesh) is left with a null shape. `scaleKnown`: no Transform changed
 // since the key was last taken, so only the collider's fields are looked at.
 bool RebuildShape(Collider::Entry& e, bool scaleKnown = false);
+// The shape's centre in its object's space (zero for meshes).
+Vector3 CenterOf(const Collider& c);
 // The collider's frame in the world: its object's pose with the shape's centre applied.
 btTransform ColliderWorldFrame(const Collider& c);
 // Distance from the centre to the nearest face of the shape's bounds (for continuous collision).
