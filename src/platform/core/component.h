@@ -62,6 +62,9 @@ enum ComponentSteps : uint8_t {
   kStepUpdate = 4,
   kStepLateUpdate = 8,
   kAllSteps = 15,
+  // Not a call: adding or destroying one changes what lookups along the hierarchy find (a
+  // collider's body). A class says so with `static constexpr bool kFoundFromChildren = true;`.
+  kFoundFromChildren = 16,
 };
 
 class Component;
@@ -78,6 +81,7 @@ constexpr uint8_t StepsOf() {
   if constexpr (!CARCITY_INHERITS_EMPTY(T, FixedUpdate)) s |= kStepFixedUpdate;
   if constexpr (!CARCITY_INHERITS_EMPTY(T, Update)) s |= kStepUpdate;
   if constexpr (!CARCITY_INHERITS_EMPTY(T, LateUpdate)) s |= kStepLateUpdate;
+  if constexpr (requires { requires T::kFoundFromChildren; }) s |= kFoundFromChildren;
   return s;
 }
 
@@ -141,7 +145,7 @@ class Component : public Object {
   bool started_ = false;
   bool onEnableCalled_ = false;
   bool destroyed_ = false;
-  uint8_t steps_ = kAllSteps;  // set from StepsOf<T>() when the component is added
+  uint8_t steps_ = kAllSteps | kFoundFromChildren;  // StepsOf<T>() when added as a T
 
  private:
   friend class GameObject;

@@ -50,7 +50,7 @@ void World::ComponentAttached(Component* c) {
   components_.push_back(c);
   componentSteps_.push_back(c->steps_);
   ++componentsGen_;
-  ++structureGen_;
+  if (c->steps_ & kFoundFromChildren) ++structureGen_;
   if (batchDepth_ > 0)
     pendingAwake_.push_back(c);
   else if (c->gameObject()->activeInHierarchy())
@@ -157,7 +157,7 @@ void World::Destroy(Component* c) {
   DeactivateComponent(c);
   if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
   c->destroyed_ = true;
-  ++structureGen_;
+  if (c->steps_ & kFoundFromChildren) ++structureGen_;
   CancelInvokes(c, {});
   destroyPending_ = true;
 }
@@ -180,7 +180,7 @@ void World::DestroyNow(GameObject* go) {
       DeactivateComponent(c);
       if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
       c->destroyed_ = true;
-      ++structureGen_;
+      if (c->steps_ & kFoundFromChildren) ++structureGen_;
       CancelInvokes(c, {});
     }
   }
@@ -195,7 +195,6 @@ void World::DestroyNow(GameObject* go) {
     if (c && doomed.count(c)) c = nullptr;
   std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c) != 0; });
   ++componentsGen_;
-  ++structureGen_;
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& p : objects_)
@@ -227,7 +226,6 @@ void World::DestroyMarked() {
     std::erase_if(cs, [](auto& c) { return c->destroyed_; });
   }
   ++componentsGen_;
-  ++structureGen_;
   CompactComponents();
 }
 

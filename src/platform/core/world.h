@@ -153,8 +153,9 @@ class World {
   // Bumped by every activation change and re-parenting; objects cache activeInHierarchy by it.
   uint64_t hierarchyGeneration() const { return hierarchyGen_; }
   void HierarchyChanged() { ++hierarchyGen_; }
-  // Bumped when a component comes or goes and when an object changes parent: lookups along the
-  // hierarchy (a collider's body) are cached by it.
+  // Bumped when an object changes parent and when a component whose class is looked for from
+  // below (kFoundFromChildren: a Rigidbody) comes or goes: lookups along the hierarchy (a
+  // collider's body) are cached by it.
   uint64_t structureGeneration() const { return structureGen_; }
   void StructureChanged() { ++structureGen_; }
   // Counts changes to any Transform's local values or parent: equal counts, no world pose moved.

@@ -336,7 +336,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, boo
       (posesKnown || !MovedSince(*b, b->poseReadAt))) {
     bool same = true;
     for (Collider::Entry* c : b->children)
-      if (!c->shape || !(KeyOf(*c->raw, &c->key.scale) == c->key)) {
+      if (!c->shape || !SameShape(*c->raw, c->key)) {
         same = false;
         break;
       }
@@ -348,9 +348,11 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, boo
   if (!b->shapeDirty)
     for (Collider::Entry* c : b->children) {
       // A child whose object has not changed since the body's poses were read keeps its scale.
-      bool scaleKnown = c->shape && (posesKnown || (b->poseReadAt != 0 &&
-                                                    c->transform->changedAt() <= b->poseReadAt));
-      if (!(KeyOf(*c->raw, scaleKnown ? &c->key.scale : nullptr) == c->key)) b->shapeDirty = true;
+      bool scaleKnown =
+          c->shape &&
+          (posesKnown || (b->poseReadAt != 0 && c->transform->changedAt() <= b->poseReadAt));
+      if (scaleKnown ? !SameShape(*c->raw, c->key) : !(KeyOf(*c->raw) == c->key))
+        b->shapeDirty = true;
     }
   if (b->shapeDirty || comChanged || !b->body) {
     b->com = rb->centerOfMass;

@@ -57,8 +57,34 @@ ShapeKey KeyOf(const Collider& c, const Vector3* knownScale) {
   return k;
 }
 
+bool SameShape(const Collider& c, const ShapeKey& k) {
+  switch (c.kind()) {
+    case ColliderKind::Box: {
+      const Vector3& s = static_cast<const BoxCollider&>(c).size;
+      return k.kind == kBox && k.a == s.x && k.b == s.y && k.c == s.z && k.d == 0 &&
+             k.meshStamp == 0 && !k.convex;
+    }
+    case ColliderKind::Sphere:
+      return k.kind == kSphere && k.a == static_cast<const SphereCollider&>(c).radius && k.b == 0 &&
+             k.c == 0 && k.d == 0 && k.meshStamp == 0 && !k.convex;
+    case ColliderKind::Capsule: {
+      auto& p = static_cast<const CapsuleCollider&>(c);
+      return k.kind == kCapsule && k.a == p.radius && k.b == p.height &&
+             k.c == static_cast<float>(p.direction) && k.d == 0 && k.meshStamp == 0 && !k.convex;
+    }
+    case ColliderKind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      return k.kind == kMesh && k.a == 0 && k.b == 0 && k.c == 0 && k.d == 0 &&
+             k.convex == m.convex &&
+             k.meshStamp == (m.meshStamp_ ^ reinterpret_cast<uintptr_t>(m.sharedMesh.get()));
+    }
+  }
+  return false;
+}
+
 bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
   Collider& c = *e.raw;
+  if (scaleKnown && e.shape && SameShape(c, e.key)) return false;
   ShapeKey k = KeyOf(c, scaleKnown && e.shape ? &e.key.scale : nullptr);
   if (e.shape && k == e.key) return false;
   e.key = k;

@@ -7,6 +7,9 @@ namespace carcity {
 // The shape key of `c` as its fields and its object's scale stand now; with `knownScale` that
 // scale is taken as the object's (no Transform has changed since it was read).
 ShapeKey KeyOf(const Collider& c, const Vector3* knownScale = nullptr);
+// Whether `c`'s fields still give key `k`, its scale taken as k's (KeyOf(c, &k.scale) == k
+// without building a key: the query sync asks this of every collider).
+bool SameShape(const Collider& c, const ShapeKey& k);
 // Rebuilds e.shape (and e.mesh) when the key changed; true when it did. A collider that makes no
 // usable shape (an empty mesh) is left with a null shape. `scaleKnown`: no Transform changed
 // since the key was last taken, so only the collider's fields are looked at.

@@ -31,6 +31,9 @@ inline constexpr int FreezeAll = FreezePosition | FreezeRotation;
 
 class Rigidbody : public Component {
   CARCITY_COMPONENT_NO_METHODS(Rigidbody)
+
+ public:
+  static constexpr bool kFoundFromChildren = true;  // colliders below look for it
   CARCITY_FIELD_TABLE(Rigidbody)
 
  public:
