@@ -9,6 +9,11 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;  // absorbs float dt sums when comparing wake times
 }
 
+template <class Pred>
+void World::DropFromTypeLists(Pred gone) {
+  for (auto& [type, entry] : byType_) std::erase_if(entry.list, gone);
+}
+
 World::World(uint64_t seed) : random_(seed) {
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   active_ = std::make_unique<Scene>("Untitled", -1);
@@ -49,7 +54,6 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 void World::ComponentAttached(Component* c) {
   components_.push_back(c);
   componentSteps_.push_back(c->steps_);
-  ++componentsGen_;
   if (c->steps_ & kFoundFromChildren) ++structureGen_;
   if (batchDepth_ > 0)
     pendingAwake_.push_back(c);
@@ -194,7 +198,7 @@ void World::DestroyNow(GameObject* go) {
   for (Component*& c : components_)
     if (c && doomed.count(c)) c = nullptr;
   std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c) != 0; });
-  ++componentsGen_;
+  DropFromTypeLists([&](const Component* c) { return doomed.count(c) != 0; });
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& p : objects_)
@@ -219,24 +223,36 @@ void World::DestroyMarked() {
   for (const Ref<GameObject>& go : roots)
     if (go) DestroyNow(go.get());
   // Components destroyed on their own (World::Destroy(Component*)).
+  std::unordered_set<const void*> gone;
   for (auto& go : objects_) {
     auto& cs = go->components_;
     for (auto& c : cs)
-      if (c->destroyed_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+      if (c->destroyed_) {
+        std::replace(components_.begin(), components_.end(), c.get(),
+                     static_cast<Component*>(nullptr));
+        gone.insert(c.get());
+      }
     std::erase_if(cs, [](auto& c) { return c->destroyed_; });
   }
-  ++componentsGen_;
+  if (!gone.empty()) DropFromTypeLists([&](const Component* c) { return gone.count(c) != 0; });
   CompactComponents();
 }
 
 void World::CompactComponents() {
+  if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
+  // Where each type list's scan stopped, counted again without the removed entries.
+  std::vector<size_t> kept(components_.size() + 1);
   size_t out = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
+    kept[i] = out;
     if (!components_[i]) continue;
     components_[out] = components_[i];
     componentSteps_[out] = componentSteps_[i];
     ++out;
   }
+  kept[components_.size()] = out;
+  for (auto& [type, entry] : byType_)
+    entry.scanned = kept[std::min(entry.scanned, components_.size())];
   components_.resize(out);
   componentSteps_.resize(out);
 }

@@ -205,18 +205,18 @@ class World {
   void LogException(const Component* c, const char* what, const char* msg);
   // Builds a template in one creation batch, then parents and places its root.
   GameObject* Build(const Prefab& prefab, Transform* parent, const std::pair<Vector3, Quaternion>* pose);
-  // Every live component of type T, in creation order; kept until components come or go.
+  // Every live component of type T, in creation order. Kept up to date as components come (only
+  // the new ones are looked at) and go (taken out by DestroyNow and DestroyMarked).
   template <class T>
   const std::vector<Component*>& OfType() const {
-    auto& entry = byType_[std::type_index(typeid(T))];
-    if (entry.first != componentsGen_) {
-      entry.second.clear();
-      for (Component* c : components_)
-        if (c && dynamic_cast<T*>(c)) entry.second.push_back(c);
-      entry.first = componentsGen_;
-    }
-    return entry.second;
+    TypeList& entry = byType_[std::type_index(typeid(T))];
+    for (; entry.scanned < components_.size(); ++entry.scanned)
+      if (Component* c = components_[entry.scanned]; c && dynamic_cast<T*>(c))
+        entry.list.push_back(c);
+    return entry.list;
   }
+  template <class Pred>
+  void DropFromTypeLists(Pred gone);
   void ResumeRoutines(WaitKind phase);
   void Resume(RoutineEntry& e);
   void RunInvokes();
@@ -244,8 +244,11 @@ class World {
   uint64_t hierarchyGen_ = 1;
   uint64_t transformGen_ = 1;
   uint64_t structureGen_ = 1;
-  uint64_t componentsGen_ = 1;  // bumped when a component is added or removed
-  mutable std::map<std::type_index, std::pair<uint64_t, std::vector<Component*>>> byType_;
+  struct TypeList {
+    size_t scanned = 0;  // components_[0, scanned) have been looked at
+    std::vector<Component*> list;
+  };
+  mutable std::map<std::type_index, TypeList> byType_;
   int batchDepth_ = 0;
 
   std::map<int, SceneEntry> registry_;

@@ -89,4 +89,8 @@ class Rigidbody : public Component {
   Quaternion moveRotation_;
 };
 
+// The nearest Rigidbody on `from`'s object or a parent, as GetComponentInParent<Rigidbody>()
+// finds it, casting only components whose class can be one.
+Rigidbody* NearestBody(Transform* from);
+
 }  // namespace carcity

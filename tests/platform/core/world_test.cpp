@@ -372,3 +372,42 @@ TEST(World, EachComponentGetsThePerFrameCallsItsClassHas) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+// Type searches keep their lists as components come and go: each search finds every live one
+// once, in creation order, however the list of all components was compacted in between.
+TEST(World, TypeSearchesFollowAddsAndRemovalsInCreationOrder) {
+  std::vector<std::string> log;
+  World w;
+  std::vector<GameObject*> gos;
+  for (int i = 0; i < 6; ++i) gos.push_back(w.CreateGameObject("g" + std::to_string(i)));
+  auto add = [&]<class T>(GameObject* go, T*) {
+    T* c = go->AddComponent<T>();
+    c->out = &log;
+    return c;
+  };
+  auto* a0 = add(gos[0], static_cast<UpdateOnly*>(nullptr));
+  gos[1]->AddComponent<NoSteps>();
+  auto* a1 = add(gos[2], static_cast<DerivedUpdate*>(nullptr));
+  auto* lone = gos[3]->AddComponent<NoSteps>();
+  auto found = [&] { return w.FindObjectsOfType<UpdateOnly>(true); };
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a1}));
+  w.DestroyImmediate(gos[1]);  // before both searched ones' scan ends
+  auto* a2 = add(gos[4], static_cast<UpdateOnly*>(nullptr));
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a1, a2}));
+  w.Destroy(lone);  // on its own, removed at the end of the frame
+  w.Destroy(a1);
+  w.Frame(0.02f);
+  auto* a3 = add(gos[5], static_cast<DerivedUpdate*>(nullptr));
+  auto* a4 = add(gos[0], static_cast<UpdateOnly*>(nullptr));
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a2, a3, a4}));
+  EXPECT_EQ(w.FindObjectsOfType<DerivedUpdate>(true), (std::vector<DerivedUpdate*>{a3}));
+  w.DestroyImmediate(gos[0]);
+  w.Frame(0.02f);
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a2, a3}));
+}
+
+}  // namespace
+}  // namespace carcity
