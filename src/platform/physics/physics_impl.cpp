@@ -194,6 +194,21 @@ void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
     // Its object unchanged since its pose was read: the scale and pose read then still hold.
     const bool unmoved = posesKnown || (e->shape && e->poseReadAt != 0 &&
                                         e->transform->changedAt() <= e->poseReadAt);
+    if (unmoved && e->shape && e->object && e->inWorld && SameShape(*c, e->key)) {
+      // Neither its object nor its shape changed: only its layer, kind and centre can have.
+      int flags = (e->owner ? btCollisionObject::CF_KINEMATIC_OBJECT
+                            : btCollisionObject::CF_STATIC_OBJECT) |
+                  (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+      if (e->object->getCollisionFlags() == flags &&
+          e->info.layer == std::clamp(c->gameObject()->layer, 0, 31) &&
+          (posesKnown || CenterOf(*c) == e->poseCenter)) {
+        if (!posesKnown) {
+          e->object->setFriction(c->friction);
+          e->object->setRestitution(c->bounciness);
+        }
+        continue;
+      }
+    }
     bool rebuilt = RebuildShape(*e, unmoved);
     if (!e->shape) {
       if (e->inWorld) DetachCollider(e);

@@ -12,6 +12,11 @@ namespace carcity {
 namespace {
 
 enum Kind { kBox, kSphere, kCapsule, kMesh };
+// SameShape (in the header) reads a key's kind as the collider's.
+static_assert(kBox == static_cast<int>(ColliderKind::Box) &&
+              kSphere == static_cast<int>(ColliderKind::Sphere) &&
+              kCapsule == static_cast<int>(ColliderKind::Capsule) &&
+              kMesh == static_cast<int>(ColliderKind::Mesh));
 
 Vector3 AbsScale(const Collider& c) {
   Vector3 s = c.transform()->lossyScale();
@@ -55,31 +60,6 @@ ShapeKey KeyOf(const Collider& c, const Vector3* knownScale) {
     }
   }
   return k;
-}
-
-bool SameShape(const Collider& c, const ShapeKey& k) {
-  switch (c.kind()) {
-    case ColliderKind::Box: {
-      const Vector3& s = static_cast<const BoxCollider&>(c).size;
-      return k.kind == kBox && k.a == s.x && k.b == s.y && k.c == s.z && k.d == 0 &&
-             k.meshStamp == 0 && !k.convex;
-    }
-    case ColliderKind::Sphere:
-      return k.kind == kSphere && k.a == static_cast<const SphereCollider&>(c).radius && k.b == 0 &&
-             k.c == 0 && k.d == 0 && k.meshStamp == 0 && !k.convex;
-    case ColliderKind::Capsule: {
-      auto& p = static_cast<const CapsuleCollider&>(c);
-      return k.kind == kCapsule && k.a == p.radius && k.b == p.height &&
-             k.c == static_cast<float>(p.direction) && k.d == 0 && k.meshStamp == 0 && !k.convex;
-    }
-    case ColliderKind::Mesh: {
-      auto& m = static_cast<const MeshCollider&>(c);
-      return k.kind == kMesh && k.a == 0 && k.b == 0 && k.c == 0 && k.d == 0 &&
-             k.convex == m.convex &&
-             k.meshStamp == (m.meshStamp_ ^ reinterpret_cast<uintptr_t>(m.sharedMesh.get()));
-    }
-  }
-  return false;
 }
 
 bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
@@ -155,20 +135,6 @@ bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
       break;
   }
   return true;
-}
-
-Vector3 CenterOf(const Collider& c) {
-  switch (c.kind()) {
-    case ColliderKind::Box:
-      return static_cast<const BoxCollider&>(c).center;
-    case ColliderKind::Sphere:
-      return static_cast<const SphereCollider&>(c).center;
-    case ColliderKind::Capsule:
-      return static_cast<const CapsuleCollider&>(c).center;
-    case ColliderKind::Mesh:
-      break;
-  }
-  return {};
 }
 
 btTransform ColliderWorldFrame(const Collider& c) {
