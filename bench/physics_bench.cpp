@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -93,6 +95,45 @@ void BM_RaycastOnTrackMesh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RaycastOnTrackMesh)->Unit(benchmark::kNanosecond);
+
+// A street of 1,000 static boxes and 20 kinematic bodies with a child collider each, moved one
+// at a time with a ray cast after each move (as characters pose their limbs and then look for
+// the ground): what one frame of those queries costs when few things move between them.
+void BM_QueriesAmong1000StaticCollidersAnd20MovingBodies(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* go = world.CreateGameObject("static");
+    go->transform()->SetPosition(
+        {static_cast<float>(i % 40) * 3.f, 0, static_cast<float>(i / 40) * 3.f});
+    go->AddComponent<BoxCollider>()->size = {1, 1, 1};
+  }
+  std::vector<Transform*> movers;
+  for (int i = 0; i < 20; ++i) {
+    GameObject* go = world.CreateGameObject("mover");
+    go->transform()->SetPosition({static_cast<float>(i) * 6.f, 3, 0});
+    go->AddComponent<Rigidbody>()->isKinematic = true;
+    go->AddComponent<CapsuleCollider>();
+    GameObject* limb = world.CreateGameObject("limb", go->transform());
+    limb->transform()->SetLocalPosition({0, 1, 0});
+    limb->AddComponent<SphereCollider>()->radius = 0.2f;
+    movers.push_back(go->transform());
+  }
+  world.Frame(world.time().fixedDeltaTime);
+  float t = 0;
+  long hits = 0;
+  for (auto _ : state) {
+    t += 0.02f;
+    for (size_t i = 0; i < movers.size(); ++i) {
+      Vector3 p = movers[i]->position();
+      movers[i]->SetPosition({p.x, 3 + 0.1f * std::sin(t + static_cast<float>(i)), p.z});
+      RaycastHit hit;
+      hits += Physics::Raycast(world, {p.x, 10, p.z}, {0, -1, 0}, hit, 20) ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["queries"] = static_cast<double>(movers.size());
+}
+BENCHMARK(BM_QueriesAmong1000StaticCollidersAnd20MovingBodies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace carcity

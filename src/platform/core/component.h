@@ -1,8 +1,10 @@
 #pragma once
 // Components: the game's behaviours. Fields are public and filled in by scene code; the World
 // calls the lifecycle methods in the frame order documented in DESIGN.md.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/field_table.h"
 #include "platform/core/method_table.h"
@@ -52,6 +54,36 @@ class Collider;
         ::carcity::MethodTable::Builder<T>() __VA_ARGS__.Build();               \
     return table;                                                               \
   }
+
+// The per-frame calls a component class has code for; the World skips the others.
+enum ComponentSteps : uint8_t {
+  kStepStart = 1,
+  kStepFixedUpdate = 2,
+  kStepUpdate = 4,
+  kStepLateUpdate = 8,
+  kAllSteps = 15,
+  // Not a call: adding or destroying one changes what lookups along the hierarchy find (a
+  // collider's body). A class says so with `static constexpr bool kFoundFromChildren = true;`.
+  kFoundFromChildren = 16,
+};
+
+class Component;
+
+// Whether T leaves Component's empty `method` as it is (false too when T's is out of reach, so
+// an unknown case counts as having code).
+#define CARCITY_INHERITS_EMPTY(T, method) \
+  (requires { requires std::is_same_v<decltype(&T::method), void (Component::*)()>; })
+
+template <class T>
+constexpr uint8_t StepsOf() {
+  uint8_t s = 0;
+  if constexpr (!CARCITY_INHERITS_EMPTY(T, Start)) s |= kStepStart;
+  if constexpr (!CARCITY_INHERITS_EMPTY(T, FixedUpdate)) s |= kStepFixedUpdate;
+  if constexpr (!CARCITY_INHERITS_EMPTY(T, Update)) s |= kStepUpdate;
+  if constexpr (!CARCITY_INHERITS_EMPTY(T, LateUpdate)) s |= kStepLateUpdate;
+  if constexpr (requires { requires T::kFoundFromChildren; }) s |= kFoundFromChildren;
+  return s;
+}
 
 class Component : public Object {
  public:
@@ -113,6 +145,7 @@ class Component : public Object {
   bool started_ = false;
   bool onEnableCalled_ = false;
   bool destroyed_ = false;
+  uint8_t steps_ = kAllSteps | kFoundFromChildren;  // StepsOf<T>() when added as a T
 
  private:
   friend class GameObject;

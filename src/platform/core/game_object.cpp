@@ -7,6 +7,7 @@ namespace carcity {
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
+  t->steps_ = StepsOf<Transform>();
   Attach(std::move(t));
 }
 
@@ -71,7 +72,10 @@ void GameObject::PropagateActive(bool wasActive) {
   }
 }
 
-void GameObject::HierarchyChanged() { world_->HierarchyChanged(); }
+void GameObject::HierarchyChanged() {
+  world_->HierarchyChanged();
+  world_->StructureChanged();
+}
 
 bool GameObject::SendMessage(std::string_view method, const MethodArg& arg) {
   bool any = false;

@@ -36,6 +36,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->steps_ = StepsOf<T>();
     Attach(std::move(c));
     return raw;
   }

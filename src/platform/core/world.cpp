@@ -9,6 +9,11 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;  // absorbs float dt sums when comparing wake times
 }
 
+template <class Pred>
+void World::DropFromTypeLists(Pred gone) {
+  for (auto& [type, entry] : byType_) std::erase_if(entry.list, gone);
+}
+
 World::World(uint64_t seed) : random_(seed) {
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   active_ = std::make_unique<Scene>("Untitled", -1);
@@ -48,7 +53,8 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAttached(Component* c) {
   components_.push_back(c);
-  ++componentsGen_;
+  componentSteps_.push_back(c->steps_);
+  if (c->steps_ & kFoundFromChildren) ++structureGen_;
   if (batchDepth_ > 0)
     pendingAwake_.push_back(c);
   else if (c->gameObject()->activeInHierarchy())
@@ -155,6 +161,7 @@ void World::Destroy(Component* c) {
   DeactivateComponent(c);
   if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
   c->destroyed_ = true;
+  if (c->steps_ & kFoundFromChildren) ++structureGen_;
   CancelInvokes(c, {});
   destroyPending_ = true;
 }
@@ -177,6 +184,7 @@ void World::DestroyNow(GameObject* go) {
       DeactivateComponent(c);
       if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
       c->destroyed_ = true;
+      if (c->steps_ & kFoundFromChildren) ++structureGen_;
       CancelInvokes(c, {});
     }
   }
@@ -187,10 +195,10 @@ void World::DestroyNow(GameObject* go) {
     doomed.insert(g);
     for (auto& c : g->components_) doomed.insert(c.get());
   }
-  std::replace_if(components_.begin(), components_.end(), [&](Component* c) { return doomed.count(c) != 0; },
-                  static_cast<Component*>(nullptr));
+  for (Component*& c : components_)
+    if (c && doomed.count(c)) c = nullptr;
   std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c) != 0; });
-  ++componentsGen_;
+  DropFromTypeLists([&](const Component* c) { return doomed.count(c) != 0; });
   // Children before parents, so no object outlives its parent's removal.
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& p : objects_)
@@ -215,14 +223,38 @@ void World::DestroyMarked() {
   for (const Ref<GameObject>& go : roots)
     if (go) DestroyNow(go.get());
   // Components destroyed on their own (World::Destroy(Component*)).
+  std::unordered_set<const void*> gone;
   for (auto& go : objects_) {
     auto& cs = go->components_;
     for (auto& c : cs)
-      if (c->destroyed_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+      if (c->destroyed_) {
+        std::replace(components_.begin(), components_.end(), c.get(),
+                     static_cast<Component*>(nullptr));
+        gone.insert(c.get());
+      }
     std::erase_if(cs, [](auto& c) { return c->destroyed_; });
   }
-  ++componentsGen_;
-  std::erase(components_, nullptr);
+  if (!gone.empty()) DropFromTypeLists([&](const Component* c) { return gone.count(c) != 0; });
+  CompactComponents();
+}
+
+void World::CompactComponents() {
+  if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
+  // Where each type list's scan stopped, counted again without the removed entries.
+  std::vector<size_t> kept(components_.size() + 1);
+  size_t out = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    kept[i] = out;
+    if (!components_[i]) continue;
+    components_[out] = components_[i];
+    componentSteps_[out] = componentSteps_[i];
+    ++out;
+  }
+  kept[components_.size()] = out;
+  for (auto& [type, entry] : byType_)
+    entry.scanned = kept[std::min(entry.scanned, components_.size())];
+  components_.resize(out);
+  componentSteps_.resize(out);
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -357,7 +389,7 @@ void World::SwitchScene(int buildIndex) {
     }
     for (auto& go : objects_)
       if (go->scene_ == active_.get()) go->scene_ = next.get();
-    std::erase(components_, nullptr);
+    CompactComponents();
   }
   active_ = std::move(next);
   building_ = active_.get();
@@ -561,6 +593,7 @@ void World::Frame(float dt) {
       time_.inFixedStep = true;
       time_.deltaTime = time_.fixedDeltaTime;
       for (size_t i = 0; i < components_.size(); ++i) {
+        if (!(componentSteps_[i] & kStepFixedUpdate)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled())
           Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
@@ -577,13 +610,16 @@ void World::Frame(float dt) {
 
   // 3. Start, then Update
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (componentSteps_[i] & kStarted) continue;
     Component* c = components_[i];
     if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
       c->started_ = true;
-      Guard(c, "Start", [&] { c->Start(); });
+      componentSteps_[i] |= kStarted;
+      if (componentSteps_[i] & kStepStart) Guard(c, "Start", [&] { c->Start(); });
     }
   }
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (!(componentSteps_[i] & kStepUpdate)) continue;
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
   }
@@ -597,6 +633,7 @@ void World::Frame(float dt) {
 
   // 6. LateUpdate
   for (size_t i = 0; i < components_.size(); ++i) {
+    if (!(componentSteps_[i] & kStepLateUpdate)) continue;
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   }

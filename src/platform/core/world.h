@@ -153,6 +153,11 @@ class World {
   // Bumped by every activation change and re-parenting; objects cache activeInHierarchy by it.
   uint64_t hierarchyGeneration() const { return hierarchyGen_; }
   void HierarchyChanged() { ++hierarchyGen_; }
+  // Bumped when an object changes parent and when a component whose class is looked for from
+  // below (kFoundFromChildren: a Rigidbody) comes or goes: lookups along the hierarchy (a
+  // collider's body) are cached by it.
+  uint64_t structureGeneration() const { return structureGen_; }
+  void StructureChanged() { ++structureGen_; }
   // Counts changes to any Transform's local values or parent: equal counts, no world pose moved.
   uint64_t transformGeneration() const { return transformGen_; }
   void TransformChanged() { ++transformGen_; }
@@ -200,18 +205,18 @@ class World {
   void LogException(const Component* c, const char* what, const char* msg);
   // Builds a template in one creation batch, then parents and places its root.
   GameObject* Build(const Prefab& prefab, Transform* parent, const std::pair<Vector3, Quaternion>* pose);
-  // Every live component of type T, in creation order; kept until components come or go.
+  // Every live component of type T, in creation order. Kept up to date as components come (only
+  // the new ones are looked at) and go (taken out by DestroyNow and DestroyMarked).
   template <class T>
   const std::vector<Component*>& OfType() const {
-    auto& entry = byType_[std::type_index(typeid(T))];
-    if (entry.first != componentsGen_) {
-      entry.second.clear();
-      for (Component* c : components_)
-        if (c && dynamic_cast<T*>(c)) entry.second.push_back(c);
-      entry.first = componentsGen_;
-    }
-    return entry.second;
+    TypeList& entry = byType_[std::type_index(typeid(T))];
+    for (; entry.scanned < components_.size(); ++entry.scanned)
+      if (Component* c = components_[entry.scanned]; c && dynamic_cast<T*>(c))
+        entry.list.push_back(c);
+    return entry.list;
   }
+  template <class Pred>
+  void DropFromTypeLists(Pred gone);
   void ResumeRoutines(WaitKind phase);
   void Resume(RoutineEntry& e);
   void RunInvokes();
@@ -228,14 +233,22 @@ class World {
   Resources resources_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // every live component, in creation order
+  // Beside each of components_: its class's ComponentSteps, and kStarted once it has started.
+  static constexpr uint8_t kStarted = 0x80;
+  std::vector<uint8_t> componentSteps_;
+  void CompactComponents();  // drops the removed (null) entries of both lists
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> toStart_;
   std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
   bool destroyPending_ = false;
   uint64_t hierarchyGen_ = 1;
   uint64_t transformGen_ = 1;
-  uint64_t componentsGen_ = 1;  // bumped when a component is added or removed
-  mutable std::map<std::type_index, std::pair<uint64_t, std::vector<Component*>>> byType_;
+  uint64_t structureGen_ = 1;
+  struct TypeList {
+    size_t scanned = 0;  // components_[0, scanned) have been looked at
+    std::vector<Component*> list;
+  };
+  mutable std::map<std::type_index, TypeList> byType_;
   int batchDepth_ = 0;
 
   std::map<int, SceneEntry> registry_;

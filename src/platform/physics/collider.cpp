@@ -26,8 +26,24 @@ Collider::~Collider() {
   if (physics_ && entry_) physics_->Remove(this);
 }
 
+Rigidbody* NearestBody(Transform* from) {
+  // GetComponentInParent<Rigidbody>, with the cast tried only on classes that can be one.
+  for (Transform* t = from; t; t = t->parent())
+    for (const auto& c : t->gameObject()->components())
+      if ((c->steps_ & kFoundFromChildren) && !c->destroyed_)
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) return rb;
+  return nullptr;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject()->GetComponentInParent<Rigidbody>();
+  // Asked for every collider at each rebinding and contact: walk the parents only after bodies
+  // came or went or objects changed parent.
+  uint64_t gen = world().structureGeneration();
+  if (attachedGen_ != gen) {
+    attached_ = NearestBody(transform());
+    attachedGen_ = gen;
+  }
+  return attached_;
 }
 
 void Collider::OnEnable() {

@@ -46,6 +46,9 @@ class Collider : public Component {
 
  private:
   ColliderKind kind_;
+  // attachedRigidbody as of the World's structure generation `attachedGen_`.
+  mutable Rigidbody* attached_ = nullptr;
+  mutable uint64_t attachedGen_ = 0;
 };
 
 class BoxCollider : public Collider {

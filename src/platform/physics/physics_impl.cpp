@@ -191,7 +191,25 @@ void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
     Collider::Entry* e = up.get();
     if (e->body) continue;  // part of a compound
     Collider* c = e->raw;
-    bool rebuilt = RebuildShape(*e, posesKnown);
+    // Its object unchanged since its pose was read: the scale and pose read then still hold.
+    const bool unmoved = posesKnown || (e->shape && e->poseReadAt != 0 &&
+                                        e->transform->changedAt() <= e->poseReadAt);
+    if (unmoved && e->shape && e->object && e->inWorld && SameShape(*c, e->key)) {
+      // Neither its object nor its shape changed: only its layer, kind and centre can have.
+      int flags = (e->owner ? btCollisionObject::CF_KINEMATIC_OBJECT
+                            : btCollisionObject::CF_STATIC_OBJECT) |
+                  (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+      if (e->object->getCollisionFlags() == flags &&
+          e->info.layer == std::clamp(c->gameObject()->layer, 0, 31) &&
+          (posesKnown || CenterOf(*c) == e->poseCenter)) {
+        if (!posesKnown) {
+          e->object->setFriction(c->friction);
+          e->object->setRestitution(c->bounciness);
+        }
+        continue;
+      }
+    }
+    bool rebuilt = RebuildShape(*e, unmoved);
     if (!e->shape) {
       if (e->inWorld) DetachCollider(e);
       continue;
@@ -204,7 +222,14 @@ void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
     bool recreate =
         rebuilt || !e->object || e->object->getCollisionFlags() != flags || e->info.layer != layer;
     if (posesKnown && !recreate) continue;  // fields below are applied at the step
+    if (unmoved && !recreate && CenterOf(*c) == e->poseCenter) {
+      e->object->setFriction(c->friction);
+      e->object->setRestitution(c->bounciness);
+      continue;
+    }
     btTransform pose = ColliderWorldFrame(*c);
+    if (!unmoved) e->poseReadAt = syncGeneration;
+    e->poseCenter = CenterOf(*c);
     if (recreate) {
       if (e->object && e->inWorld) {
         if (e->object->getBroadphaseHandle())
@@ -326,7 +351,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, boo
       (posesKnown || !MovedSince(*b, b->poseReadAt))) {
     bool same = true;
     for (Collider::Entry* c : b->children)
-      if (!c->shape || !(KeyOf(*c->raw, &c->key.scale) == c->key)) {
+      if (!c->shape || !SameShape(*c->raw, c->key)) {
         same = false;
         break;
       }
@@ -336,9 +361,14 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody::Entry* b, float dt, bool query, boo
   // Shapes: rebuild when a child's shape changed or the centre of mass moved.
   bool comChanged = !(rb->centerOfMass == b->com);
   if (!b->shapeDirty)
-    for (Collider::Entry* c : b->children)
-      if (!(KeyOf(*c->raw, posesKnown && c->shape ? &c->key.scale : nullptr) == c->key))
+    for (Collider::Entry* c : b->children) {
+      // A child whose object has not changed since the body's poses were read keeps its scale.
+      bool scaleKnown =
+          c->shape &&
+          (posesKnown || (b->poseReadAt != 0 && c->transform->changedAt() <= b->poseReadAt));
+      if (scaleKnown ? !SameShape(*c->raw, c->key) : !(KeyOf(*c->raw) == c->key))
         b->shapeDirty = true;
+    }
   if (b->shapeDirty || comChanged || !b->body) {
     b->com = rb->centerOfMass;
     RebuildCompound(b);

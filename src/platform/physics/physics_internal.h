@@ -73,6 +73,10 @@ struct Collider::Entry {
   ObjectInfo info;
   Rigidbody* owner = nullptr;  // the attached body when it was last bound
   btTransform lastPose;
+  // The World's transform count when lastPose (and the key's scale) was read from the object,
+  // and the shape's centre then: a Transform unchanged since and the same centre give that pose.
+  uint64_t poseReadAt = 0;
+  Vector3 poseCenter;
   bool placed = false;
   bool inWorld = false;
 };

@@ -12,6 +12,11 @@ namespace carcity {
 namespace {
 
 enum Kind { kBox, kSphere, kCapsule, kMesh };
+// SameShape (in the header) reads a key's kind as the collider's.
+static_assert(kBox == static_cast<int>(ColliderKind::Box) &&
+              kSphere == static_cast<int>(ColliderKind::Sphere) &&
+              kCapsule == static_cast<int>(ColliderKind::Capsule) &&
+              kMesh == static_cast<int>(ColliderKind::Mesh));
 
 Vector3 AbsScale(const Collider& c) {
   Vector3 s = c.transform()->lossyScale();
@@ -59,6 +64,7 @@ ShapeKey KeyOf(const Collider& c, const Vector3* knownScale) {
 
 bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
   Collider& c = *e.raw;
+  if (scaleKnown && e.shape && SameShape(c, e.key)) return false;
   ShapeKey k = KeyOf(c, scaleKnown && e.shape ? &e.key.scale : nullptr);
   if (e.shape && k == e.key) return false;
   e.key = k;
@@ -133,21 +139,7 @@ bool RebuildShape(Collider::Entry& e, bool scaleKnown) {
 
 btTransform ColliderWorldFrame(const Collider& c) {
   Transform* t = c.transform();
-  Vector3 center;
-  switch (c.kind()) {
-    case ColliderKind::Box:
-      center = static_cast<const BoxCollider&>(c).center;
-      break;
-    case ColliderKind::Sphere:
-      center = static_cast<const SphereCollider&>(c).center;
-      break;
-    case ColliderKind::Capsule:
-      center = static_cast<const CapsuleCollider&>(c).center;
-      break;
-    case ColliderKind::Mesh:
-      break;
-  }
-  return btTransform(Bt(t->rotation()), Bt(t->TransformPoint(center)));
+  return btTransform(Bt(t->rotation()), Bt(t->TransformPoint(CenterOf(c))));
 }
 
 float SmallestHalfExtent(const btCollisionShape& s) {

@@ -31,6 +31,9 @@ inline constexpr int FreezeAll = FreezePosition | FreezeRotation;
 
 class Rigidbody : public Component {
   CARCITY_COMPONENT_NO_METHODS(Rigidbody)
+
+ public:
+  static constexpr bool kFoundFromChildren = true;  // colliders below look for it
   CARCITY_FIELD_TABLE(Rigidbody)
 
  public:
@@ -85,5 +88,9 @@ class Rigidbody : public Component {
   Vector3 movePosition_;
   Quaternion moveRotation_;
 };
+
+// The nearest Rigidbody on `from`'s object or a parent, as GetComponentInParent<Rigidbody>()
+// finds it, casting only components whose class can be one.
+Rigidbody* NearestBody(Transform* from);
 
 }  // namespace carcity

@@ -52,7 +52,7 @@ void WheelCollider::OnDestroy() {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-  return gameObject()->GetComponentInParent<Rigidbody>();
+  return NearestBody(transform());
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {

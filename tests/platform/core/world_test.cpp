@@ -295,3 +295,119 @@ TEST(World, FindingFollowsActivationParentingAndDestruction) {
 
 }  // namespace
 }  // namespace carcity
+
+namespace carcity {
+namespace {
+
+// Per-frame methods in the shapes classes give them: one of them only, kept private, or
+// inherited from a base class of the game's.
+class UpdateOnly : public Component {
+  CARCITY_COMPONENT_NO_METHODS(UpdateOnly)
+ public:
+  std::vector<std::string>* out = nullptr;
+  std::string id;
+  void Update() override { out->push_back(id + ":Update"); }
+};
+class LateOnly : public Component {
+  CARCITY_COMPONENT_NO_METHODS(LateOnly)
+ public:
+  std::vector<std::string>* out = nullptr;
+  std::string id;
+  void LateUpdate() override { out->push_back(id + ":LateUpdate"); }
+};
+class PrivateSteps : public Component {
+  CARCITY_COMPONENT_NO_METHODS(PrivateSteps)
+ public:
+  std::vector<std::string>* out = nullptr;
+  std::string id;
+
+ private:
+  void Start() override { out->push_back(id + ":Start"); }
+  void FixedUpdate() override { out->push_back(id + ":FixedUpdate"); }
+};
+class DerivedUpdate : public UpdateOnly {
+  CARCITY_COMPONENT_NO_METHODS(DerivedUpdate)
+};
+class NoSteps : public Component {
+  CARCITY_COMPONENT_NO_METHODS(NoSteps)
+};
+
+TEST(World, EachComponentGetsThePerFrameCallsItsClassHas) {
+  static_assert(StepsOf<NoSteps>() == 0 && StepsOf<Transform>() == 0);
+  static_assert(StepsOf<DerivedUpdate>() == kStepUpdate);
+  std::vector<std::string> log;
+  World w;
+  w.time().fixedDeltaTime = 0.02f;
+  auto add = [&](auto* c, const char* id) {
+    c->out = &log;
+    c->id = id;
+    return c;
+  };
+  std::vector<GameObject*> gos;
+  for (int i = 0; i < 3; ++i) {
+    gos.push_back(w.CreateGameObject("g" + std::to_string(i)));
+    gos.back()->AddComponent<NoSteps>();
+  }
+  add(gos[0]->AddComponent<UpdateOnly>(), "u");
+  add(gos[1]->AddComponent<LateOnly>(), "l");
+  add(gos[1]->AddComponent<PrivateSteps>(), "p");
+  add(gos[2]->AddComponent<DerivedUpdate>(), "d");
+  w.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:Start", "u:Update", "d:Update", "l:LateUpdate"}));
+  // Removing components in the middle of the list keeps every other one with its own calls.
+  w.DestroyImmediate(gos[0]);
+  w.Destroy(gos[1]->GetComponent<NoSteps>());
+  w.Frame(0.02f);
+  log.clear();
+  auto* late = add(gos[2]->AddComponent<LateOnly>(), "l2");
+  w.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:FixedUpdate", "d:Update", "l:LateUpdate",
+                                           "l2:LateUpdate"}));
+  log.clear();
+  late->SetEnabled(false);
+  gos[1]->SetActive(false);
+  w.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"d:Update"}));
+}
+
+}  // namespace
+}  // namespace carcity
+
+namespace carcity {
+namespace {
+
+// Type searches keep their lists as components come and go: each search finds every live one
+// once, in creation order, however the list of all components was compacted in between.
+TEST(World, TypeSearchesFollowAddsAndRemovalsInCreationOrder) {
+  std::vector<std::string> log;
+  World w;
+  std::vector<GameObject*> gos;
+  for (int i = 0; i < 6; ++i) gos.push_back(w.CreateGameObject("g" + std::to_string(i)));
+  auto add = [&]<class T>(GameObject* go, T*) {
+    T* c = go->AddComponent<T>();
+    c->out = &log;
+    return c;
+  };
+  auto* a0 = add(gos[0], static_cast<UpdateOnly*>(nullptr));
+  gos[1]->AddComponent<NoSteps>();
+  auto* a1 = add(gos[2], static_cast<DerivedUpdate*>(nullptr));
+  auto* lone = gos[3]->AddComponent<NoSteps>();
+  auto found = [&] { return w.FindObjectsOfType<UpdateOnly>(true); };
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a1}));
+  w.DestroyImmediate(gos[1]);  // before both searched ones' scan ends
+  auto* a2 = add(gos[4], static_cast<UpdateOnly*>(nullptr));
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a1, a2}));
+  w.Destroy(lone);  // on its own, removed at the end of the frame
+  w.Destroy(a1);
+  w.Frame(0.02f);
+  auto* a3 = add(gos[5], static_cast<DerivedUpdate*>(nullptr));
+  auto* a4 = add(gos[0], static_cast<UpdateOnly*>(nullptr));
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a0, a2, a3, a4}));
+  EXPECT_EQ(w.FindObjectsOfType<DerivedUpdate>(true), (std::vector<DerivedUpdate*>{a3}));
+  w.DestroyImmediate(gos[0]);
+  w.Frame(0.02f);
+  EXPECT_EQ(found(), (std::vector<UpdateOnly*>{a2, a3}));
+}
+
+}  // namespace
+}  // namespace carcity

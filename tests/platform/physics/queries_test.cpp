@@ -263,3 +263,69 @@ TEST_F(PhysicsTest, QueriesSeeBodiesMovedThroughTheirParents) {
 
 }  // namespace
 }  // namespace carcity::test
+
+namespace carcity::test {
+namespace {
+
+// Static colliders keep the pose they were last read at while their objects stay put, so each
+// way such a collider can change between queries must still reach it, with other Transforms
+// changing in between (the scene is never still): a parent moved or scaled, its own centre.
+TEST_F(PhysicsTest, QueriesSeeStaticCollidersChangedThroughParentsScaleAndCentre) {
+  GameObject* shelf = world.CreateGameObject("shelf");
+  GameObject* wall = Box("wall", {0, 0, 5}, {2, 2, 0.2f}, 0, shelf->transform());
+  GameObject* busy = world.CreateGameObject("busy");  // moved before every query
+  Steps(1);
+  RaycastHit hit;
+  float x = 0;
+  auto distance = [&](Vector3 from) {
+    busy->transform()->SetPosition({x += 1, 0, 0});
+    return Physics::Raycast(world, from, {0, 0, 1}, hit, 100) ? hit.distance : -1.f;
+  };
+  EXPECT_NEAR(distance({0, 0, 0}), 4.9f, 1e-3f);
+  EXPECT_NEAR(distance({0, 0, 0}), 4.9f, 1e-3f);
+  shelf->transform()->SetPosition({0, 0, 1});
+  EXPECT_NEAR(distance({0, 0, 0}), 5.9f, 1e-3f);
+  shelf->transform()->SetLocalScale({1, 1, 10});  // the wall 2 m thick, 51 m away
+  EXPECT_NEAR(distance({0, 0, 0}), 50.f, 1e-3f);
+  shelf->transform()->SetLocalScale({1, 1, 1});
+  EXPECT_NEAR(distance({0, 0, 0}), 5.9f, 1e-3f);
+  wall->GetComponent<BoxCollider>()->center = {0, 0, 1};  // no object moved
+  EXPECT_NEAR(distance({0, 0, 0}), 6.9f, 1e-3f);
+  Steps(1);
+  EXPECT_NEAR(distance({0, 0, 0}), 6.9f, 1e-3f);
+  wall->transform()->SetLocalPosition({0, 0, 2});
+  EXPECT_NEAR(distance({0, 0, 0}), 3.9f, 1e-3f);
+}
+
+// The body a collider belongs to follows every change of the hierarchy and its components:
+// a body added above it, the collider moved under another body or out from under one, the
+// body destroyed or removed with its object.
+TEST_F(PhysicsTest, AttachedBodyFollowsHierarchyAndComponentChanges) {
+  GameObject* cart = world.CreateGameObject("cart");
+  GameObject* other = world.CreateGameObject("other");
+  auto* otherBody = other->AddComponent<Rigidbody>();
+  GameObject* part = world.CreateGameObject("part", cart->transform());
+  auto* box = part->AddComponent<BoxCollider>();
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  auto* cartBody = cart->AddComponent<Rigidbody>();
+  EXPECT_EQ(box->attachedRigidbody(), cartBody);
+  part->transform()->SetParent(other->transform());
+  EXPECT_EQ(box->attachedRigidbody(), otherBody);
+  part->transform()->SetParent(nullptr);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  part->transform()->SetParent(cart->transform());
+  EXPECT_EQ(box->attachedRigidbody(), cartBody);
+  world.Destroy(cartBody);  // gone at once for lookups, though freed at the end of the frame
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  Steps(1);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  auto* own = part->AddComponent<Rigidbody>();
+  EXPECT_EQ(box->attachedRigidbody(), own);
+  part->transform()->SetParent(other->transform());
+  EXPECT_EQ(box->attachedRigidbody(), own);  // the nearest body: its own object's
+  world.Destroy(own);
+  EXPECT_EQ(box->attachedRigidbody(), otherBody);
+}
+
+}  // namespace
+}  // namespace carcity::test
