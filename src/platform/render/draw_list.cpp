@@ -150,7 +150,7 @@ SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environmen
                  0.04f + (albedo.b - 0.04f) * metal};
   // The coat reflects a little at the front and a lot at grazing angles; what it reflects does
   // not reach the paint below.
-  const float coatRough = 0.14f;  // soft enough that a lamp shows as a highlight, not a spark
+  const float coatRough = kClearCoatRoughness;
   float coatF = coat * (0.04f + 0.96f * std::pow(1 - ndv, 5.f));
   float under = 1 - coatF;
 

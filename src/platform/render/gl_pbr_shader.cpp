@@ -9,8 +9,10 @@ uniform vec3 uEnvZenith;
 uniform vec3 uEnvHorizon;
 uniform vec3 uEnvGround;
 uniform int uEnvBoxCount;
-uniform vec4 uEnvBoxDir[4];    // xyz direction, w sharpness
-uniform vec3 uEnvBoxColor[4];
+uniform vec3 uEnvBoxDir[4];
+uniform vec3 uEnvBoxDiffuse[4];  // DiffuseWeight of each box
+uniform vec4 uEnvLobe[4];        // ReflectedLobe for the material's roughness: rgb colour, a sharpness
+uniform vec4 uEnvCoatLobe[4];    // the same for the clear coat's
 const float PI = 3.14159265;
 
 vec3 SrgbToLinear(vec3 c) {
@@ -38,20 +40,21 @@ vec3 EnvGradient(float y, float blur) {
 }
 vec3 EnvRadiance(vec3 dir, float rough) {
   vec3 c = EnvGradient(dir.y, rough);
-  for (int i = 0; i < uEnvBoxCount; ++i) {
-    float k = max(uEnvBoxDir[i].w, 0.5);
-    float widened = k / (1.0 + k * rough * rough * 1.5);
-    float keep = (widened / k) * (1.0 - exp(-2.0 * k)) / (1.0 - exp(-2.0 * widened));
-    c += uEnvBoxColor[i] * (exp(widened * (dot(dir, uEnvBoxDir[i].xyz) - 1.0)) * keep);
-  }
+  for (int i = 0; i < uEnvBoxCount; ++i)
+    c += uEnvLobe[i].rgb * exp(uEnvLobe[i].a * (dot(dir, uEnvBoxDir[i]) - 1.0));
+  return c;
+}
+vec3 EnvCoatRadiance(vec3 dir, float coatRough) {
+  vec3 c = EnvGradient(dir.y, coatRough);
+  for (int i = 0; i < uEnvBoxCount; ++i)
+    c += uEnvCoatLobe[i].rgb * exp(uEnvCoatLobe[i].a * (dot(dir, uEnvBoxDir[i]) - 1.0));
   return c;
 }
 vec3 EnvDiffuse(vec3 n) {
   vec3 c = EnvGradient(n.y, 1.0);
   for (int i = 0; i < uEnvBoxCount; ++i) {
-    float k = max(uEnvBoxDir[i].w, 0.5);
-    float facing = max(0.0, dot(n, uEnvBoxDir[i].xyz) * 0.8 + 0.2);
-    c += uEnvBoxColor[i] * (2.0 / k * facing * facing);
+    float facing = max(0.0, dot(n, uEnvBoxDir[i]) * 0.8 + 0.2);
+    c += uEnvBoxDiffuse[i] * (facing * facing);
   }
   return c;
 }

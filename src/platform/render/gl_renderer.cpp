@@ -53,68 +53,27 @@ bool GlRenderer::Init() {
   es_ = !epoxy_is_desktop_gl();
   programs_ = std::make_unique<Programs>();
   Programs& p = *programs_;
-  p.lit.id = gl::BuildProgram(log_, gl::ShaderKind::kLit, es_);
+  // The fullest mesh program up front, so a driver that cannot build it fails here; the
+  // others as materials first need them.
+  constexpr unsigned kAll = gl::kLitShaded | gl::kLitCoat | gl::kLitDecal | gl::kLitShadow;
+  if (!BuildLitProgram(kAll)) return false;
   p.depth.id = gl::BuildProgram(log_, gl::ShaderKind::kDepth, es_);
   p.ui.id = gl::BuildProgram(log_, gl::ShaderKind::kUi, es_);
   p.bright.id = gl::BuildProgram(log_, gl::ShaderKind::kBright, es_);
   p.blur.id = gl::BuildProgram(log_, gl::ShaderKind::kBlur, es_);
   p.copy.id = gl::BuildProgram(log_, gl::ShaderKind::kCopy, es_);
   p.finish.id = gl::BuildProgram(log_, gl::ShaderKind::kFinish, es_);
-  if (!p.lit.id || !p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id ||
-      !p.finish.id)
+  if (!p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id || !p.finish.id)
     return false;
 
   auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  auto& l = p.lit;
-  l.model = loc(l.id, "uModel");
-  l.viewProj = loc(l.id, "uViewProj");
-  l.normalMatrix = loc(l.id, "uNormalMatrix");
-  l.shadowMatrix = loc(l.id, "uShadowMatrix");
-  l.color = loc(l.id, "uColor");
-  l.mainST = loc(l.id, "uMainST");
-  l.decalST = loc(l.id, "uDecalST");
-  l.hasDecal = loc(l.id, "uHasDecal");
-  l.emission = loc(l.id, "uEmission");
-  l.gloss = loc(l.id, "uGloss");
-  l.metal = loc(l.id, "uMetal");
-  l.lit = loc(l.id, "uLit");
-  l.ambient = loc(l.id, "uAmbient");
-  l.cameraPos = loc(l.id, "uCameraPos");
-  l.lightCount = loc(l.id, "uLightCount");
-  l.lightPos = loc(l.id, "uLightPos");
-  l.lightDir = loc(l.id, "uLightDir");
-  l.lightColor = loc(l.id, "uLightColor");
-  l.lightSpot = loc(l.id, "uLightSpot");
-  l.shadowLight = loc(l.id, "uShadowLight");
-  l.shadowTexel = loc(l.id, "uShadowTexel");
-  l.fog = loc(l.id, "uFog");
-  l.mainTex = loc(l.id, "uMainTex");
-  l.decalTex = loc(l.id, "uDecalTex");
-  l.shadowMap = loc(l.id, "uShadowMap");
-  l.opaque = loc(l.id, "uOpaque");
-  l.shadowNormalOffset = loc(l.id, "uShadowNormalOffset");
-  l.coat = loc(l.id, "uCoat");
-  l.shadowExtent = loc(l.id, "uShadowExtent");
-  l.encode = loc(l.id, "uEncode");
-  l.envZenith = loc(l.id, "uEnvZenith");
-  l.envHorizon = loc(l.id, "uEnvHorizon");
-  l.envGround = loc(l.id, "uEnvGround");
-  l.envBoxCount = loc(l.id, "uEnvBoxCount");
-  l.envBoxDir = loc(l.id, "uEnvBoxDir");
-  l.envBoxColor = loc(l.id, "uEnvBoxColor");
-  l.skinned = loc(l.id, "uSkinned");
-  glUseProgram(l.id);
-  glUniform1i(l.mainTex, 0);
-  glUniform1i(l.decalTex, 1);
-  glUniform1i(l.shadowMap, 2);
   p.depth.model = loc(p.depth.id, "uModel");
   p.depth.viewProj = loc(p.depth.id, "uViewProj");
   p.depth.skinned = loc(p.depth.id, "uSkinned");
-  // The bone block of both mesh programs reads binding point 0.
-  GLuint litBones = glGetUniformBlockIndex(l.id, "Bones"),
+  // The bone block of the mesh programs reads binding point 0.
+  GLuint litBones = glGetUniformBlockIndex(p.lit[kAll].id, "Bones"),
          depthBones = glGetUniformBlockIndex(p.depth.id, "Bones");
   if (litBones != GL_INVALID_INDEX && depthBones != GL_INVALID_INDEX) {
-    glUniformBlockBinding(l.id, litBones, 0);
     glUniformBlockBinding(p.depth.id, depthBones, 0);
     glGenBuffers(1, &bonesUbo_);
     glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
@@ -190,6 +149,94 @@ bool GlRenderer::Init() {
     log_.Write("gl: shadow map framebuffer incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
+}
+
+GlRenderer::LitProgram* GlRenderer::BuildLitProgram(unsigned features) {
+  LitProgram& l = programs_->lit[features % gl::kLitFeatureSets];
+  if (l.tried) return l.id ? &l : nullptr;
+  l.tried = true;
+  l.id = gl::BuildProgram(log_, gl::ShaderKind::kLit, es_, features);
+  if (!l.id) return nullptr;
+  auto loc = [&](const char* name) { return glGetUniformLocation(l.id, name); };
+  l.model = loc("uModel");
+  l.viewProj = loc("uViewProj");
+  l.normalMatrix = loc("uNormalMatrix");
+  l.shadowMatrix = loc("uShadowMatrix");
+  l.color = loc("uColor");
+  l.mainST = loc("uMainST");
+  l.decalST = loc("uDecalST");
+  l.emission = loc("uEmission");
+  l.gloss = loc("uGloss");
+  l.metal = loc("uMetal");
+  l.cameraPos = loc("uCameraPos");
+  l.lightCount = loc("uLightCount");
+  l.lightPos = loc("uLightPos");
+  l.lightDir = loc("uLightDir");
+  l.lightColor = loc("uLightColor");
+  l.lightSpot = loc("uLightSpot");
+  l.shadowLight = loc("uShadowLight");
+  l.shadowTexel = loc("uShadowTexel");
+  l.fog = loc("uFog");
+  l.mainTex = loc("uMainTex");
+  l.decalTex = loc("uDecalTex");
+  l.shadowMap = loc("uShadowMap");
+  l.opaque = loc("uOpaque");
+  l.shadowNormalOffset = loc("uShadowNormalOffset");
+  l.coat = loc("uCoat");
+  l.shadowExtent = loc("uShadowExtent");
+  l.encode = loc("uEncode");
+  l.envZenith = loc("uEnvZenith");
+  l.envHorizon = loc("uEnvHorizon");
+  l.envGround = loc("uEnvGround");
+  l.envBoxCount = loc("uEnvBoxCount");
+  l.envBoxDir = loc("uEnvBoxDir");
+  l.envBoxDiffuse = loc("uEnvBoxDiffuse");
+  l.envLobe = loc("uEnvLobe");
+  l.envCoatLobe = loc("uEnvCoatLobe");
+  l.skinned = loc("uSkinned");
+  glUseProgram(l.id);
+  glUniform1i(l.mainTex, 0);
+  glUniform1i(l.decalTex, 1);
+  glUniform1i(l.shadowMap, 2);
+  GLuint bones = glGetUniformBlockIndex(l.id, "Bones");
+  if (bones != GL_INVALID_INDEX) glUniformBlockBinding(l.id, bones, 0);
+  return &l;
+}
+
+const GlRenderer::LitProgram* GlRenderer::UseLit(unsigned features) {
+  LitProgram* found = BuildLitProgram(features);
+  if (!found) return nullptr;
+  LitProgram& l = *found;
+  glUseProgram(l.id);
+  const Programs::LitCamera& c = programs_->camera;
+  if (l.stamp == c.stamp) return &l;
+  l.stamp = c.stamp;
+  glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, c.viewProj);
+  glUniform1f(l.encode, c.encode);
+  glUniform3fv(l.cameraPos, 1, c.cameraPos);
+  glUniform4fv(l.fog, 1, c.fog);
+  if (!(features & gl::kLitShaded)) return &l;
+  glUniform3fv(l.envZenith, 1, c.envZenith);
+  glUniform3fv(l.envHorizon, 1, c.envHorizon);
+  glUniform3fv(l.envGround, 1, c.envGround);
+  glUniform1i(l.envBoxCount, c.boxCount);
+  glUniform3fv(l.envBoxDir, Environment::kMaxBoxes, c.boxDir);
+  glUniform3fv(l.envBoxDiffuse, Environment::kMaxBoxes, c.boxDiffuse);
+  glUniform4fv(l.envCoatLobe, Environment::kMaxBoxes, c.coatLobe);
+  glUniform1i(l.lightCount, c.lightCount);
+  if (c.lightCount > 0) {
+    glUniform4fv(l.lightPos, c.lightCount, c.lightPos);
+    glUniform4fv(l.lightDir, c.lightCount, c.lightDir);
+    glUniform4fv(l.lightColor, c.lightCount, c.lightColor);
+    glUniform4fv(l.lightSpot, c.lightCount, c.lightSpot);
+  }
+  if (!(features & gl::kLitShadow)) return &l;
+  glUniform1i(l.shadowLight, c.shadowLight);
+  glUniformMatrix4fv(l.shadowMatrix, 1, GL_FALSE, c.shadowMatrix);
+  glUniform2fv(l.shadowTexel, 1, c.shadowTexel);
+  glUniform1f(l.shadowExtent, c.shadowExtent);
+  glUniform1f(l.shadowNormalOffset, c.shadowNormalOffset);
+  return &l;
 }
 
 void GlRenderer::EnsureTargets(int w, int h, int samples) {
@@ -434,38 +481,39 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  const auto& L = programs_->lit;
-  glUseProgram(L.id);
+  // What all of this camera's mesh programs share; each program takes it when first used.
+  Programs::LitCamera& C = programs_->camera;
+  ++C.stamp;
   Matrix4x4 viewProj = cam.proj * cam.view;
   if (flipY) viewProj = FlipY() * viewProj;
-  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m.data());
-  glUniform3f(L.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-  glUniform1f(L.encode, flipY ? 1.f : 0.f);
+  std::memcpy(C.viewProj, viewProj.m.data(), sizeof C.viewProj);
+  C.encode = flipY ? 1.f : 0.f;
   {
     const Environment& env = frame.environment;
-    glUniform3f(L.envZenith, env.zenith.r, env.zenith.g, env.zenith.b);
-    glUniform3f(L.envHorizon, env.horizon.r, env.horizon.g, env.horizon.b);
-    glUniform3f(L.envGround, env.ground.r, env.ground.g, env.ground.b);
-    int boxes = std::clamp(env.boxCount, 0, Environment::kMaxBoxes);
-    float dirs[Environment::kMaxBoxes * 4] = {}, cols[Environment::kMaxBoxes * 3] = {};
-    for (int i = 0; i < boxes; ++i) {
-      const SoftBox& b = env.boxes[static_cast<size_t>(i)];
-      Vector3 d = b.direction.normalized();
-      float d4[4] = {d.x, d.y, d.z, b.sharpness}, c3[3] = {b.color.r, b.color.g, b.color.b};
-      std::memcpy(dirs + i * 4, d4, sizeof d4);
-      std::memcpy(cols + i * 3, c3, sizeof c3);
+    auto rgb = [](float* out, Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b; };
+    rgb(C.envZenith, env.zenith);
+    rgb(C.envHorizon, env.horizon);
+    rgb(C.envGround, env.ground);
+    C.boxCount = std::clamp(env.boxCount, 0, Environment::kMaxBoxes);
+    std::memset(C.boxDir, 0, sizeof C.boxDir);
+    std::memset(C.boxDiffuse, 0, sizeof C.boxDiffuse);
+    std::memset(C.coatLobe, 0, sizeof C.coatLobe);
+    for (int i = 0; i < C.boxCount; ++i) {
+      Vector3 d = env.boxes[static_cast<size_t>(i)].direction.normalized();
+      float d3[3] = {d.x, d.y, d.z};
+      std::memcpy(C.boxDir + i * 3, d3, sizeof d3);
+      rgb(C.boxDiffuse + i * 3, env.DiffuseWeight(i));
+      Environment::Lobe coat = env.ReflectedLobe(i, kClearCoatRoughness);
+      float c4[4] = {coat.color.r, coat.color.g, coat.color.b, coat.sharpness};
+      std::memcpy(C.coatLobe + i * 4, c4, sizeof c4);
     }
-    glUniform1i(L.envBoxCount, boxes);
-    glUniform4fv(L.envBoxDir, Environment::kMaxBoxes, dirs);
-    glUniform3fv(L.envBoxColor, Environment::kMaxBoxes, cols);
   }
-  glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
-  glUniform4f(L.fog, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
-              frame.fog.enabled ? frame.fog.density : 0.f);
+  C.cameraPos[0] = cam.position.x, C.cameraPos[1] = cam.position.y, C.cameraPos[2] = cam.position.z;
+  float fog[4] = {frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
+                  frame.fog.enabled ? frame.fog.density : 0.f};
+  std::memcpy(C.fog, fog, sizeof fog);
   std::vector<LightData> lights =
       SelectLights(frame.lights, cam.position, frame.quality.pixelLightCount);
-  float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {},
-                         spot[kMaxLights * 4] = {};
   for (size_t i = 0; i < lights.size(); ++i) {
     const LightData& l = lights[i];
     Vector3 d = l.direction.normalized();
@@ -476,25 +524,18 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
     float d4[4] = {d.x, d.y, d.z, std::max(l.range, 1e-3f)};
     float c4[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
     float s4[4] = {std::cos(half), std::cos(half * 0.8f), 0, 0};
-    std::memcpy(pos + i * 4, p4, sizeof p4);
-    std::memcpy(dir + i * 4, d4, sizeof d4);
-    std::memcpy(col + i * 4, c4, sizeof c4);
-    std::memcpy(spot + i * 4, s4, sizeof s4);
+    std::memcpy(C.lightPos + i * 4, p4, sizeof p4);
+    std::memcpy(C.lightDir + i * 4, d4, sizeof d4);
+    std::memcpy(C.lightColor + i * 4, c4, sizeof c4);
+    std::memcpy(C.lightSpot + i * 4, s4, sizeof s4);
   }
-  GLsizei count = static_cast<GLsizei>(lights.size());
-  glUniform1i(L.lightCount, count);
-  if (count > 0) {
-    glUniform4fv(L.lightPos, count, pos);
-    glUniform4fv(L.lightDir, count, dir);
-    glUniform4fv(L.lightColor, count, col);
-    glUniform4fv(L.lightSpot, count, spot);
-  }
-  glUniform1i(L.shadowLight, shadowsThisFrame_ ? shadowLight_ : -1);
-  glUniformMatrix4fv(L.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m.data());
-  glUniform2f(L.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  C.lightCount = static_cast<int>(lights.size());
+  C.shadowLight = shadowsThisFrame_ ? shadowLight_ : -1;
+  std::memcpy(C.shadowMatrix, shadowMatrix_.m.data(), sizeof C.shadowMatrix);
+  C.shadowTexel[0] = C.shadowTexel[1] = 1.f / kShadowMapSize;
   // Smaller maps use the lower left part of the texture.
-  glUniform1f(L.shadowExtent, static_cast<float>(shadowSize_) / kShadowMapSize);
-  glUniform1f(L.shadowNormalOffset, shadowTexelWorld_ * 1.5f);
+  C.shadowExtent = static_cast<float>(shadowSize_) / kShadowMapSize;
+  C.shadowNormalOffset = shadowTexelWorld_ * 1.5f;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
 
@@ -507,10 +548,23 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
 
 void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
                           const Matrix4x4& viewProj, bool flipY) {
-  const gl::GpuMesh* g = MeshFor(item, programs_->lit.skinned);
-  if (!g) return;
   const Material& mat = *item.material;
-  const auto& L = programs_->lit;
+  const bool lit = mat.lit();
+  const float coat = lit ? mat.GetFloat("_ClearCoat") : 0.f;
+  auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
+  const bool hasDecal = decal && !decal->empty();
+  unsigned features = 0;
+  if (lit) {
+    features |= gl::kLitShaded;
+    if (coat > 0) features |= gl::kLitCoat;
+    if (hasDecal) features |= gl::kLitDecal;
+    if (programs_->camera.shadowLight >= 0) features |= gl::kLitShadow;
+  }
+  const LitProgram* program = UseLit(features);
+  if (!program) return;
+  const LitProgram& L = *program;
+  const gl::GpuMesh* g = MeshFor(item, L.skinned);
+  if (!g) return;
   BlendMode blend = mat.blend();
   bool sorted = mat.queue() >= kFirstSortedQueue;
   if (blend == BlendMode::Opaque) {
@@ -543,11 +597,22 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   Color c = mat.GetColor("_Color");
   glUniform4f(L.color, c.r, c.g, c.b, c.a);
   glUniform1f(L.opaque, blend == BlendMode::Opaque ? 1.f : 0.f);
-  bool lit = mat.lit();
-  glUniform1i(L.lit, lit ? 1 : 0);
-  glUniform1f(L.gloss, mat.GetFloat("_Glossiness"));
-  glUniform1f(L.metal, mat.GetFloat("_Metallic"));
-  glUniform1f(L.coat, mat.GetFloat("_ClearCoat"));
+  if (lit) {
+    float gloss = mat.GetFloat("_Glossiness");
+    glUniform1f(L.gloss, gloss);
+    glUniform1f(L.metal, mat.GetFloat("_Metallic"));
+    glUniform1f(L.coat, coat);
+    // The soft boxes as this material's roughness sees them (as the shader works it out).
+    const Environment& env = frame.environment;
+    float lobes[Environment::kMaxBoxes * 4] = {};
+    float rough = std::max(1.f - Mathf::Clamp01(gloss), 0.04f);
+    for (int i = 0; i < std::clamp(env.boxCount, 0, Environment::kMaxBoxes); ++i) {
+      Environment::Lobe lobe = env.ReflectedLobe(i, rough);
+      float c4[4] = {lobe.color.r, lobe.color.g, lobe.color.b, lobe.sharpness};
+      std::memcpy(lobes + i * 4, c4, sizeof c4);
+    }
+    glUniform4fv(L.envLobe, Environment::kMaxBoxes, lobes);
+  }
   Color e = lit && mat.emission && mat.HasProperty("_EmissionColor")
                 ? mat.GetColor("_EmissionColor")
                 : Color::black();
@@ -566,14 +631,10 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   else
     glBindTexture(GL_TEXTURE_2D, white_);
   glActiveTexture(GL_TEXTURE1);
-  auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
-  if (decal && !decal->empty()) {
+  if (hasDecal)
     cache_.Texture(*decal, quality);
-    glUniform1f(L.hasDecal, 1.f);
-  } else {
+  else
     glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform1f(L.hasDecal, 0.f);
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g->vao);
   glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -43,6 +43,7 @@ class GlRenderer : public Renderer {
  private:
   struct Programs;
   struct Targets;
+  struct LitProgram;
   struct UiVertex {
     float x, y, u, v, r, g, b, a, lx, ly, fillMethod, fillAmount, fillOrigin, fillClockwise;
   };
@@ -62,6 +63,10 @@ class GlRenderer : public Renderer {
   void FlushUi(std::vector<UiVertex>& verts, GLuint texture, const std::optional<Rect>& clip,
                int width, int height);
   void DrawScreenTriangle();
+  // The mesh program with `features` (gl::LitFeature bits), built on first use; null when it
+  // does not build. UseLit also makes it current with the camera's shared uniforms.
+  LitProgram* BuildLitProgram(unsigned features);
+  const LitProgram* UseLit(unsigned features);
   // The item's GPU mesh; for a skinned item also puts its bones in the bone block and sets
   // `skinnedLoc` (the program's switch) to match.
   const gl::GpuMesh* MeshFor(const DrawItem& item, GLint skinnedLoc);
