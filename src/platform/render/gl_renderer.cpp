@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_renderer_state.h"
@@ -63,7 +64,9 @@ bool GlRenderer::Init() {
   p.blur.id = gl::BuildProgram(log_, gl::ShaderKind::kBlur, es_);
   p.copy.id = gl::BuildProgram(log_, gl::ShaderKind::kCopy, es_);
   p.finish.id = gl::BuildProgram(log_, gl::ShaderKind::kFinish, es_);
-  if (!p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id || !p.finish.id)
+  p.finishGlow.id = gl::BuildProgram(log_, gl::ShaderKind::kFinishGlow, es_);
+  if (!p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id || !p.finish.id ||
+      !p.finishGlow.id)
     return false;
 
   auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
@@ -93,15 +96,15 @@ bool GlRenderer::Init() {
   p.blur.step = loc(p.blur.id, "uStep");
   p.copy.tex = loc(p.copy.id, "uTex");
   p.copy.factor = loc(p.copy.id, "uFactor");
-  p.finish.tex = loc(p.finish.id, "uTex");
-  p.finish.bloom = loc(p.finish.id, "uBloom");
-  p.finish.amount = loc(p.finish.id, "uBloomAmount");
-  p.finish.rect = loc(p.finish.id, "uBloomRect");
-  p.finish.envBoxCount = loc(p.finish.id, "uEnvBoxCount");
-  glUseProgram(p.finish.id);
-  glUniform1i(p.finish.tex, 0);
-  glUniform1i(p.finish.bloom, 1);
-  glUniform1i(p.finish.envBoxCount, 0);
+  for (Programs::Finish* f : {&p.finish, &p.finishGlow}) {
+    f->tex = loc(f->id, "uTex");
+    f->bloom = loc(f->id, "uBloom");
+    f->amount = loc(f->id, "uBloomAmount");
+    f->rect = loc(f->id, "uBloomRect");
+    glUseProgram(f->id);
+    glUniform1i(f->tex, 0);
+    glUniform1i(f->bloom, 1);
+  }
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -262,21 +265,27 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       log_.Write("gl: framebuffer incomplete");
   };
-  glGenRenderbuffers(1, &t.sceneColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+  // Without multisampling the scene is drawn straight into the texture the last pass reads,
+  // so there is nothing to resolve.
+  texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
+  fboFor(t.resolveFbo, t.resolveTex);
   glGenRenderbuffers(1, &t.sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, t.sceneDepth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
   glGenFramebuffers(1, &t.sceneFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColor);
+  if (samples > 0) {
+    glGenRenderbuffers(1, &t.sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColor);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveTex, 0);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             t.sceneDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log_.Write("gl: scene framebuffer incomplete");
-  texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
-  fboFor(t.resolveFbo, t.resolveTex);
   for (int i = 0; i < 2; ++i) {
     texture(t.bloomTex[i], std::max(w / 4, 1), std::max(h / 4, 1), GL_RGBA16F, GL_FLOAT);
     fboFor(t.bloomFbo[i], t.bloomTex[i]);
@@ -291,22 +300,35 @@ void GlRenderer::DrawScreenTriangle() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+namespace {
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void GlRenderer::MarkPass(const char* pass) {
   if (!measure_) return;
   glFinish();
   auto now = std::chrono::steady_clock::now();
+  double cpu = ThreadCpuMs();
   passTimes_.emplace_back(pass,
                           std::chrono::duration<double, std::milli>(now - passStart_).count());
+  passCpuTimes_.emplace_back(pass, cpu - passCpuStart_);
   passStart_ = now;
+  passCpuStart_ = cpu;
 }
 
 void GlRenderer::Render(const FrameData& frame) {
   window_.MakeCurrent();
   ++frame_;
   passTimes_.clear();
+  passCpuTimes_.clear();
   if (measure_) {
     glFinish();
     passStart_ = std::chrono::steady_clock::now();
+    passCpuStart_ = ThreadCpuMs();
   }
   cache_.BeginFrame(frame_);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
@@ -350,9 +372,11 @@ void GlRenderer::Render(const FrameData& frame) {
   // Resolve once; the glow (of the last screen camera that asks for it) is made from the
   // resolved scene and added in the last pass, which also tone-maps into sRGB.
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (t.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   MarkPass("resolve");
   if (glowing) ApplyBloom(*glowing, w, h);
   MarkPass("bloom");
@@ -363,7 +387,7 @@ void GlRenderer::Render(const FrameData& frame) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const auto& F = programs_->finish;
+  const auto& F = glowing ? programs_->finishGlow : programs_->finish;
   glUseProgram(F.id);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
@@ -374,8 +398,6 @@ void GlRenderer::Render(const FrameData& frame) {
     // Texture coordinates run up from the bottom; viewports down from the top.
     glUniform4f(F.rect, vp.x, 1.f - (vp.y + vp.height), vp.x + vp.width, 1.f - vp.y);
     glUniform1f(F.amount, std::max(glowing->bloomIntensity, 0.f));
-  } else {
-    glUniform1f(F.amount, 0.f);
   }
   DrawScreenTriangle();
   MarkPass("finish");

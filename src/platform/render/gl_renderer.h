@@ -39,6 +39,9 @@ class GlRenderer : public Renderer {
   void SetGpuSkinning(bool on) { gpuSkinning_ = on && bonesUbo_ != 0; }
   void SetMeasurePasses(bool on) override { measure_ = on; }
   std::vector<std::pair<std::string, double>> PassTimes() const override { return passTimes_; }
+  std::vector<std::pair<std::string, double>> PassCpuTimes() const override {
+    return passCpuTimes_;
+  }
 
  private:
   struct Programs;
@@ -91,8 +94,9 @@ class GlRenderer : public Renderer {
   GLuint bonesUbo_ = 0;    // three rows per bone, kMaxGpuBones bones
   bool gpuSkinning_ = false;
   bool measure_ = false;
-  std::vector<std::pair<std::string, double>> passTimes_;
+  std::vector<std::pair<std::string, double>> passTimes_, passCpuTimes_;
   std::chrono::steady_clock::time_point passStart_;
+  double passCpuStart_ = 0;  // ms of this thread's processor time
 };
 
 }  // namespace carcity

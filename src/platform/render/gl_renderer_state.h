@@ -56,13 +56,13 @@ struct GlRenderer::Programs {
   } copy;
   struct Finish {
     GLuint id = 0;
-    GLint tex, bloom, amount, rect, envBoxCount;
-  } finish;
+    GLint tex, bloom, amount, rect;
+  } finish, finishGlow;
 
   ~Programs() {
     for (const LitProgram& l : lit)
       if (l.id) glDeleteProgram(l.id);
-    for (GLuint p : {depth.id, ui.id, bright.id, blur.id, copy.id, finish.id})
+    for (GLuint p : {depth.id, ui.id, bright.id, blur.id, copy.id, finish.id, finishGlow.id})
       if (p) glDeleteProgram(p);
   }
 };

@@ -340,19 +340,24 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uFactor; }
 )";
 
-// The screen's last pass: the scene plus its glow, through the tone curve into sRGB.
+// The screen's last pass: the scene (one texel per pixel, the sizes match) plus its glow, through
+// the tone curve into sRGB.
 const char* kFinishFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
+#ifdef GLOW
 uniform sampler2D uBloom;
 uniform float uBloomAmount;
 uniform vec4 uBloomRect;  // x0, y0, x1, y1 of the glowing camera, in texture coordinates
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(uTex, vUv).rgb;
-  if (uBloomAmount > 0.0 && vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
+  vec3 c = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0).rgb;
+#ifdef GLOW
+  if (vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
       vUv.y <= uBloomRect.w)
     c += texture(uBloom, vUv).rgb * uBloomAmount;
+#endif
   fragColor = vec4(LinearToSrgb(ToneCurve(c)), 1.0);
 }
 )";
@@ -392,6 +397,8 @@ const char* Name(ShaderKind k) {
       return "copy";
     case ShaderKind::kFinish:
       return "finish";
+    case ShaderKind::kFinishGlow:
+      return "finish with glow";
   }
   return "?";
 }
@@ -446,6 +453,8 @@ std::string FragmentSource(ShaderKind kind, bool es, unsigned features) {
       return s + kCopyFragment;
     case ShaderKind::kFinish:
       return s + PbrFunctions() + kFinishFragment;
+    case ShaderKind::kFinishGlow:
+      return s + "#define GLOW 1\n" + PbrFunctions() + kFinishFragment;
   }
   return s;
 }

@@ -10,13 +10,14 @@
 namespace carcity::gl {
 
 enum class ShaderKind {
-  kLit,     // meshes: all material shaders, one program per set of features below
-  kDepth,   // shadow map
-  kUi,      // screen-space quads and glyphs
-  kBright,  // bloom: the part above the threshold
-  kBlur,    // bloom: one direction of a Gaussian blur
-  kCopy,    // a texture onto the screen, times a factor
-  kFinish,  // the scene and its glow through the tone curve into sRGB
+  kLit,         // meshes: all material shaders, one program per set of features below
+  kDepth,       // shadow map
+  kUi,          // screen-space quads and glyphs
+  kBright,      // bloom: the part above the threshold
+  kBlur,        // bloom: one direction of a Gaussian blur
+  kCopy,        // a texture onto the screen, times a factor
+  kFinish,      // the scene through the tone curve into sRGB
+  kFinishGlow,  // the same with the glow added
 };
 
 // What a mesh program computes; a material pays only for what it uses.
