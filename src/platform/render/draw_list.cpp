@@ -186,7 +186,7 @@ SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environmen
   // The coat reflects a little at the front and a lot at grazing angles; what it reflects does
   // not reach the paint below.
   const float coatRough = kClearCoatRoughness;
-  float coatF = coat * (0.04f + 0.96f * std::pow(1 - ndv, 5.f));
+  float coatF = coat * (0.04f + 0.96f * Pow5(1 - ndv));
   float under = 1 - coatF;
 
   // The highlight's light that a single bounce misses on rough metal comes back (energy

@@ -14,6 +14,10 @@ uniform vec3 uEnvBoxDiffuse[4];  // DiffuseWeight of each box
 uniform vec4 uEnvLobe[4];        // ReflectedLobe for the material's roughness: rgb colour, a sharpness
 uniform vec4 uEnvCoatLobe[4];    // the same for the clear coat's
 const float PI = 3.14159265;
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
 
 vec3 SrgbToLinear(vec3 c) {
   vec3 hdr = c;  // colours above white (glows) are light levels already
@@ -74,7 +78,7 @@ vec3 Ggx(vec3 n, vec3 v, vec3 l, float rough, vec3 f0) {
   float D = a2 / (PI * d * d);
   float k = a / 2.0;
   float G = (ndl / (ndl * (1.0 - k) + k)) * (ndv / (ndv * (1.0 - k) + k));
-  vec3 F = f0 + (1.0 - f0) * pow(1.0 - vdh, 5.0);
+  vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vdh);
   return D * G * F / (4.0 * ndl * ndv) * PI;
 }
 )";

@@ -166,6 +166,7 @@ GlRenderer::LitProgram* GlRenderer::BuildLitProgram(unsigned features) {
   l.normalMatrix = loc("uNormalMatrix");
   l.shadowMatrix = loc("uShadowMatrix");
   l.color = loc("uColor");
+  l.linearColor = loc("uLinearColor");
   l.mainST = loc("uMainST");
   l.decalST = loc("uDecalST");
   l.emission = loc("uEmission");
@@ -575,7 +576,10 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   const float coat = lit ? mat.GetFloat("_ClearCoat") : 0.f;
   auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
   const bool hasDecal = decal && !decal->empty();
+  auto mainTex = mat.GetTexture("_MainTex");
+  const bool textured = mainTex && !mainTex->empty();
   unsigned features = 0;
+  if (!textured && !hasDecal && item.mesh->colors.empty()) features |= gl::kLitPlain;
   if (lit) {
     features |= gl::kLitShaded;
     if (coat > 0) features |= gl::kLitCoat;
@@ -618,6 +622,10 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
   Color c = mat.GetColor("_Color");
   glUniform4f(L.color, c.r, c.g, c.b, c.a);
+  if (features & gl::kLitPlain) {
+    Color linear = SrgbToLinear(c);
+    glUniform3f(L.linearColor, linear.r, linear.g, linear.b);
+  }
   glUniform1f(L.opaque, blend == BlendMode::Opaque ? 1.f : 0.f);
   if (lit) {
     float gloss = mat.GetFloat("_Glossiness");
@@ -647,8 +655,7 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glUniform4f(L.decalST, decalSt.x, decalSt.y, decalSt.z, decalSt.w);
   int quality = std::clamp(frame.quality.textureQuality, 0, 3);
   glActiveTexture(GL_TEXTURE0);
-  auto mainTex = mat.GetTexture("_MainTex");
-  if (mainTex && !mainTex->empty())
+  if (textured)
     cache_.Texture(*mainTex, quality);
   else
     glBindTexture(GL_TEXTURE_2D, white_);

@@ -12,11 +12,11 @@ struct GlRenderer::LitProgram {
   GLuint id = 0;
   bool tried = false;
   unsigned stamp = 0;  // the camera whose uniforms it holds
-  GLint model, viewProj, normalMatrix, shadowMatrix, color, mainST, decalST, emission, gloss, metal,
-      cameraPos, lightCount, lightPos, lightDir, lightColor, lightSpot, shadowLight, shadowTexel,
-      fog, mainTex, decalTex, shadowMap, opaque, shadowNormalOffset, shadowExtent, coat, encode,
-      envZenith, envHorizon, envGround, envBoxCount, envBoxDir, envBoxDiffuse, envLobe, envCoatLobe,
-      skinned;
+  GLint model, viewProj, normalMatrix, shadowMatrix, color, linearColor, mainST, decalST, emission,
+      gloss, metal, cameraPos, lightCount, lightPos, lightDir, lightColor, lightSpot, shadowLight,
+      shadowTexel, fog, mainTex, decalTex, shadowMap, opaque, shadowNormalOffset, shadowExtent,
+      coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir, envBoxDiffuse,
+      envLobe, envCoatLobe, skinned;
 };
 
 struct GlRenderer::Programs {

@@ -85,8 +85,8 @@ void main() {
 )";
 
 // The same model as ShadeSurface in draw_list.cpp, per pixel, plus the shadow map. Each program
-// is built with only what its materials use (LIT, COAT, DECAL, SHADOW): the software renderer
-// works through both sides of every branch, so a test on a uniform saves nothing there.
+// is built with only what its materials use (LIT, COAT, DECAL, SHADOW, PLAIN): the software
+// renderer works through both sides of every branch, so a test on a uniform saves nothing there.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -94,6 +94,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 uniform vec4 uColor;
+uniform vec3 uLinearColor;    // uColor's rgb as light (PLAIN)
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform sampler2D uDecalTex;
@@ -135,6 +136,11 @@ float Shadow() {
 #endif
 
 void main() {
+#ifdef PLAIN
+  // No texture, no vertex colours: the colour decoded once for the draw.
+  vec4 base = uColor;
+  vec3 color = uLinearColor;
+#else
   vec4 base = uColor * vColor * SampleImage(uMainTex, vUv * uMainST.xy + uMainST.zw);
 #ifdef DECAL
   {
@@ -144,6 +150,7 @@ void main() {
   }
 #endif
   vec3 color = SrgbToLinear(base.rgb);
+#endif
 #ifdef LIT
   vec3 albedo = color;
   vec3 n = normalize(vNormal);
@@ -156,7 +163,7 @@ void main() {
 #ifdef COAT
   float coat = clamp(uCoat, 0.0, 1.0);
   const float coatRough = 0.14;
-  float coatF = coat * (0.04 + 0.96 * pow(1.0 - ndv, 5.0));
+  float coatF = coat * (0.04 + 0.96 * Pow5(1.0 - ndv));
   float under = 1.0 - coatF;
 #else
   const float under = 1.0;
@@ -418,6 +425,7 @@ std::string Defines(unsigned features) {
   if (features & kLitCoat) d += "#define COAT 1\n";
   if (features & kLitDecal) d += "#define DECAL 1\n";
   if (features & kLitShadow) d += "#define SHADOW 1\n";
+  if (features & kLitPlain) d += "#define PLAIN 1\n";
   return d;
 }
 }  // namespace

@@ -26,7 +26,8 @@ enum LitFeature : unsigned {
   kLitCoat = 2,    // a clear coat's second highlight and reflection
   kLitDecal = 4,   // the decal layer over the main texture
   kLitShadow = 8,  // the directional shadow map
-  kLitFeatureSets = 16,
+  kLitPlain = 16,  // no texture and no vertex colours: the colour is decoded once, not per pixel
+  kLitFeatureSets = 32,
 };
 
 // The vertex and fragment sources for `kind`; `es` selects the GLSL ES 3.00 header, `features`

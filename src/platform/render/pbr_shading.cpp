@@ -119,7 +119,7 @@ float GgxSpecular(Vector3 n, Vector3 v, Vector3 l, float roughness, float f0) {
   float D = a2 / (Mathf::PI * d * d);
   float k = a / 2;
   float G = (ndl / (ndl * (1 - k) + k)) * (ndv / (ndv * (1 - k) + k));
-  float F = f0 + (1 - f0) * std::pow(1 - vdh, 5.f);
+  float F = f0 + (1 - f0) * Pow5(1 - vdh);
   // x pi: light colours are given as what a white matt surface facing them shows.
   return D * G * F / (4 * ndl * ndv) * Mathf::PI;
 }

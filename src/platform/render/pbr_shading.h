@@ -60,6 +60,12 @@ Vector2 EnvironmentBrdf(float ndv, float roughness);
 // colour x cos(angle of incidence), with Fresnel for `f0` (one channel).
 float GgxSpecular(Vector3 n, Vector3 v, Vector3 l, float roughness, float f0);
 
+// x to the fifth (Schlick's Fresnel), by products.
+inline float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 // Filmic tone curve (linear scene light to display light, 0..1).
 float ToneCurve(float x);
 // sRGB transfer: display light <-> encoded value, 0..1; colours above 1 (glows) pass as they are
