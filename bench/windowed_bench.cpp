@@ -17,6 +17,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/quality_levels.h"
 #include "platform/render/scene_render.h"
+#include "presentation/showroom_motion.h"
+#include "presentation/weather.h"
 #include "profile/prefs.h"
 #include "profile/settings_keys.h"
 #include "windowed_game.h"
@@ -27,9 +29,13 @@ namespace {
 void BM_GarageWindowedFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const bool bloom = state.range(1) != 0;
+  const bool rain = state.range(2) != 0;
   WindowedGame windowed(state, "window");
   if (!windowed) return;
   Game& game = *windowed;
+  // The same picture in every run: the weather keeps to the one asked for (its first decision is
+  // overruled after the settling frames), and the turntable holds still.
+  for (Weather* w : game.world().FindObjectsOfType<Weather>()) w->FadeTime = 1e9f;
   ApplyQualityLevel(game.world(), level);
   auto* rs = game.world().service<RenderSystem>();
   rs->quality.bloom = true;
@@ -37,23 +43,32 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
   Prefs(game.world()).SetInt(keys::Bloom, bloom ? 1 : 0);
   for (BloomEffect* b : game.world().FindObjectsOfType<BloomEffect>()) b->SetEnabled(bloom);
   for (int i = 0; i < 60; ++i) game.Step();  // settle: Start, stat bars, shader compiles
+  for (Weather* w : game.world().FindObjectsOfType<Weather>())
+    rain ? w->StartRain() : w->StopRain();
+  for (auto* t : game.world().FindObjectsOfType<CarContainerAnimation>())
+    t->SetRotationIntensity(0);
+  for (int i = 0; i < 60; ++i) game.Step();  // the rain falls all the way down
   for (auto _ : state) game.Step();
   // Where the frame goes: a few more frames with the renderer waiting at the end of each pass
   // (counters "ms <pass>", averaged; "ms frame" is the whole step, game code included).
   Renderer& renderer = rs->renderer();
   renderer.SetMeasurePasses(true);
-  std::map<std::string, double> passMs;
+  // "cpu <pass>": the rendering thread's processor time, which is the pass's whole cost when
+  // the software renderer draws on that thread (LP_NUM_THREADS=0), however loaded the machine.
+  std::map<std::string, double> passMs, passCpu;
   constexpr int kMeasured = 20;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kMeasured; ++i) {
     game.Step();
     for (const auto& [pass, ms] : renderer.PassTimes()) passMs[pass] += ms / kMeasured;
+    for (const auto& [pass, ms] : renderer.PassCpuTimes()) passCpu[pass] += ms / kMeasured;
   }
   double frameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
       kMeasured;
   renderer.SetMeasurePasses(false);
   for (const auto& [pass, ms] : passMs) state.counters["ms " + pass] = ms;
+  for (const auto& [pass, ms] : passCpu) state.counters["cpu " + pass] = ms;
   state.counters["ms frame"] = frameMs;
   // What one frame draws, as the main camera sees it.
   FrameData f;
@@ -73,10 +88,12 @@ void BM_GarageWindowedFrame(benchmark::State& state) {
     return 0;
   }();
   state.counters["triangles"] = triangles;
-  state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom"));
+  state.SetLabel(std::string(QualityLevelName(level)) + (bloom ? " bloom" : " no bloom") +
+                 (rain ? ", rain" : ""));
 }
 BENCHMARK(BM_GarageWindowedFrame)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0}})
+    ->Args({2, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -33,7 +33,37 @@ bool DrawnAtLod(const FrameData& frame, const DrawItem& item, const CameraData& 
   return (item.lodLevels >> level) & 1u;
 }
 
+namespace {
+
+// The six planes of what a camera sees, each (normal, offset) with the inside where
+// dot(normal, p) + offset >= 0, from the rows of its projection x view.
+struct ViewPlanes {
+  Vector4 planes[6];
+
+  explicit ViewPlanes(const CameraData& camera) {
+    Matrix4x4 m = camera.proj * camera.view;
+    auto row = [&](int r) { return Vector4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+    Vector4 w = row(3);
+    for (int axis = 0; axis < 3; ++axis) {
+      Vector4 a = row(axis);
+      planes[axis * 2] = {w.x + a.x, w.y + a.y, w.z + a.z, w.w + a.w};
+      planes[axis * 2 + 1] = {w.x - a.x, w.y - a.y, w.z - a.z, w.w - a.w};
+    }
+  }
+  // Whether a sphere is wholly outside one of the planes.
+  bool Outside(Vector3 centre, float radius) const {
+    for (const Vector4& p : planes) {
+      float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius * len) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera) {
+  const ViewPlanes view(camera);
   // Each group's level once per camera.
   std::vector<int> levels;
   levels.reserve(frame.lodGroups.size());
@@ -54,17 +84,22 @@ std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraD
       continue;
     Vector3 centre{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
     float depth = camera.view.MultiplyPoint3x4(centre).z;
+    // The bounding sphere in the world.
+    Bounds b = it.mesh->bounds();
+    float scale =
+        std::max({Vector3{it.model.at(0, 0), it.model.at(1, 0), it.model.at(2, 0)}.magnitude(),
+                  Vector3{it.model.at(0, 1), it.model.at(1, 1), it.model.at(2, 1)}.magnitude(),
+                  Vector3{it.model.at(0, 2), it.model.at(1, 2), it.model.at(2, 2)}.magnitude()});
+    Vector3 mid = it.model.MultiplyPoint3x4(b.center());
+    float radius = b.size().magnitude() * 0.5f * scale;
+    // Nothing of it in view: not drawn. A mesh the GPU poses may reach past its bind pose's
+    // bounds, so it is always drawn.
+    if (!it.skin && view.Outside(mid, radius)) continue;
     float reach = depth;
     if (it.material->queue() < kFirstSortedQueue) {
       // Opaque items go near to far by their far side, so that small things in front (a car)
       // hide the pixels of big ones behind (the room) before those are shaded.
-      Bounds b = it.mesh->bounds();
-      float scale =
-          std::max({Vector3{it.model.at(0, 0), it.model.at(1, 0), it.model.at(2, 0)}.magnitude(),
-                    Vector3{it.model.at(0, 1), it.model.at(1, 1), it.model.at(2, 1)}.magnitude(),
-                    Vector3{it.model.at(0, 2), it.model.at(1, 2), it.model.at(2, 2)}.magnitude()});
-      Vector3 mid = it.model.MultiplyPoint3x4(b.center());
-      reach = camera.view.MultiplyPoint3x4(mid).z + b.size().magnitude() * 0.5f * scale;
+      reach = camera.view.MultiplyPoint3x4(mid).z + radius;
     }
     entries.push_back({&it, it.material->queue(), depth, reach});
   }
@@ -150,8 +185,8 @@ SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environmen
                  0.04f + (albedo.b - 0.04f) * metal};
   // The coat reflects a little at the front and a lot at grazing angles; what it reflects does
   // not reach the paint below.
-  const float coatRough = 0.14f;  // soft enough that a lamp shows as a highlight, not a spark
-  float coatF = coat * (0.04f + 0.96f * std::pow(1 - ndv, 5.f));
+  const float coatRough = kClearCoatRoughness;
+  float coatF = coat * (0.04f + 0.96f * Pow5(1 - ndv));
   float under = 1 - coatF;
 
   // The highlight's light that a single bounce misses on rough metal comes back (energy

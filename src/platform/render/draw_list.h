@@ -14,8 +14,10 @@ inline constexpr int kFirstSortedQueue = 2500;
 inline constexpr int kMaxLights = 8;
 
 // The camera's items: with a mesh and a material, on a layer in the culling mask, at the detail
-// level the camera sees (DrawnAtLod), ordered by render queue, then sorting order, then (sorted
-// queues) far to near by their centres or (others) near to far by the far side of their bounds.
+// level the camera sees (DrawnAtLod), with their bounds (as a sphere) at least partly inside the
+// camera's view (GPU-skinned items always), ordered by render queue, then sorting order, then
+// (sorted queues) far to near by their centres or (others) near to far by the far side of their
+// bounds.
 std::vector<const DrawItem*> BuildDrawList(const FrameData& frame, const CameraData& camera);
 
 // The share of `camera`'s view height that `group` covers, and the detail level drawn for it.

@@ -9,9 +9,15 @@ uniform vec3 uEnvZenith;
 uniform vec3 uEnvHorizon;
 uniform vec3 uEnvGround;
 uniform int uEnvBoxCount;
-uniform vec4 uEnvBoxDir[4];    // xyz direction, w sharpness
-uniform vec3 uEnvBoxColor[4];
+uniform vec3 uEnvBoxDir[4];
+uniform vec3 uEnvBoxDiffuse[4];  // DiffuseWeight of each box
+uniform vec4 uEnvLobe[4];        // ReflectedLobe for the material's roughness: rgb colour, a sharpness
+uniform vec4 uEnvCoatLobe[4];    // the same for the clear coat's
 const float PI = 3.14159265;
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
 
 vec3 SrgbToLinear(vec3 c) {
   vec3 hdr = c;  // colours above white (glows) are light levels already
@@ -38,20 +44,21 @@ vec3 EnvGradient(float y, float blur) {
 }
 vec3 EnvRadiance(vec3 dir, float rough) {
   vec3 c = EnvGradient(dir.y, rough);
-  for (int i = 0; i < uEnvBoxCount; ++i) {
-    float k = max(uEnvBoxDir[i].w, 0.5);
-    float widened = k / (1.0 + k * rough * rough * 1.5);
-    float keep = (widened / k) * (1.0 - exp(-2.0 * k)) / (1.0 - exp(-2.0 * widened));
-    c += uEnvBoxColor[i] * (exp(widened * (dot(dir, uEnvBoxDir[i].xyz) - 1.0)) * keep);
-  }
+  for (int i = 0; i < uEnvBoxCount; ++i)
+    c += uEnvLobe[i].rgb * exp(uEnvLobe[i].a * (dot(dir, uEnvBoxDir[i]) - 1.0));
+  return c;
+}
+vec3 EnvCoatRadiance(vec3 dir, float coatRough) {
+  vec3 c = EnvGradient(dir.y, coatRough);
+  for (int i = 0; i < uEnvBoxCount; ++i)
+    c += uEnvCoatLobe[i].rgb * exp(uEnvCoatLobe[i].a * (dot(dir, uEnvBoxDir[i]) - 1.0));
   return c;
 }
 vec3 EnvDiffuse(vec3 n) {
   vec3 c = EnvGradient(n.y, 1.0);
   for (int i = 0; i < uEnvBoxCount; ++i) {
-    float k = max(uEnvBoxDir[i].w, 0.5);
-    float facing = max(0.0, dot(n, uEnvBoxDir[i].xyz) * 0.8 + 0.2);
-    c += uEnvBoxColor[i] * (2.0 / k * facing * facing);
+    float facing = max(0.0, dot(n, uEnvBoxDir[i]) * 0.8 + 0.2);
+    c += uEnvBoxDiffuse[i] * (facing * facing);
   }
   return c;
 }
@@ -71,7 +78,7 @@ vec3 Ggx(vec3 n, vec3 v, vec3 l, float rough, vec3 f0) {
   float D = a2 / (PI * d * d);
   float k = a / 2.0;
   float G = (ndl / (ndl * (1.0 - k) + k)) * (ndv / (ndv * (1.0 - k) + k));
-  vec3 F = f0 + (1.0 - f0) * pow(1.0 - vdh, 5.0);
+  vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vdh);
   return D * G * F / (4.0 * ndl * ndv) * PI;
 }
 )";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_renderer_state.h"
@@ -53,68 +54,29 @@ bool GlRenderer::Init() {
   es_ = !epoxy_is_desktop_gl();
   programs_ = std::make_unique<Programs>();
   Programs& p = *programs_;
-  p.lit.id = gl::BuildProgram(log_, gl::ShaderKind::kLit, es_);
+  // The fullest mesh program up front, so a driver that cannot build it fails here; the
+  // others as materials first need them.
+  constexpr unsigned kAll = gl::kLitShaded | gl::kLitCoat | gl::kLitDecal | gl::kLitShadow;
+  if (!BuildLitProgram(kAll)) return false;
   p.depth.id = gl::BuildProgram(log_, gl::ShaderKind::kDepth, es_);
   p.ui.id = gl::BuildProgram(log_, gl::ShaderKind::kUi, es_);
   p.bright.id = gl::BuildProgram(log_, gl::ShaderKind::kBright, es_);
   p.blur.id = gl::BuildProgram(log_, gl::ShaderKind::kBlur, es_);
   p.copy.id = gl::BuildProgram(log_, gl::ShaderKind::kCopy, es_);
   p.finish.id = gl::BuildProgram(log_, gl::ShaderKind::kFinish, es_);
-  if (!p.lit.id || !p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id ||
-      !p.finish.id)
+  p.finishGlow.id = gl::BuildProgram(log_, gl::ShaderKind::kFinishGlow, es_);
+  if (!p.depth.id || !p.ui.id || !p.bright.id || !p.blur.id || !p.copy.id || !p.finish.id ||
+      !p.finishGlow.id)
     return false;
 
   auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  auto& l = p.lit;
-  l.model = loc(l.id, "uModel");
-  l.viewProj = loc(l.id, "uViewProj");
-  l.normalMatrix = loc(l.id, "uNormalMatrix");
-  l.shadowMatrix = loc(l.id, "uShadowMatrix");
-  l.color = loc(l.id, "uColor");
-  l.mainST = loc(l.id, "uMainST");
-  l.decalST = loc(l.id, "uDecalST");
-  l.hasDecal = loc(l.id, "uHasDecal");
-  l.emission = loc(l.id, "uEmission");
-  l.gloss = loc(l.id, "uGloss");
-  l.metal = loc(l.id, "uMetal");
-  l.lit = loc(l.id, "uLit");
-  l.ambient = loc(l.id, "uAmbient");
-  l.cameraPos = loc(l.id, "uCameraPos");
-  l.lightCount = loc(l.id, "uLightCount");
-  l.lightPos = loc(l.id, "uLightPos");
-  l.lightDir = loc(l.id, "uLightDir");
-  l.lightColor = loc(l.id, "uLightColor");
-  l.lightSpot = loc(l.id, "uLightSpot");
-  l.shadowLight = loc(l.id, "uShadowLight");
-  l.shadowTexel = loc(l.id, "uShadowTexel");
-  l.fog = loc(l.id, "uFog");
-  l.mainTex = loc(l.id, "uMainTex");
-  l.decalTex = loc(l.id, "uDecalTex");
-  l.shadowMap = loc(l.id, "uShadowMap");
-  l.opaque = loc(l.id, "uOpaque");
-  l.shadowNormalOffset = loc(l.id, "uShadowNormalOffset");
-  l.coat = loc(l.id, "uCoat");
-  l.shadowExtent = loc(l.id, "uShadowExtent");
-  l.encode = loc(l.id, "uEncode");
-  l.envZenith = loc(l.id, "uEnvZenith");
-  l.envHorizon = loc(l.id, "uEnvHorizon");
-  l.envGround = loc(l.id, "uEnvGround");
-  l.envBoxCount = loc(l.id, "uEnvBoxCount");
-  l.envBoxDir = loc(l.id, "uEnvBoxDir");
-  l.envBoxColor = loc(l.id, "uEnvBoxColor");
-  l.skinned = loc(l.id, "uSkinned");
-  glUseProgram(l.id);
-  glUniform1i(l.mainTex, 0);
-  glUniform1i(l.decalTex, 1);
-  glUniform1i(l.shadowMap, 2);
   p.depth.model = loc(p.depth.id, "uModel");
   p.depth.viewProj = loc(p.depth.id, "uViewProj");
   p.depth.skinned = loc(p.depth.id, "uSkinned");
-  // The bone block of both mesh programs reads binding point 0.
-  GLuint litBones = glGetUniformBlockIndex(l.id, "Bones"),
+  // The bone block of the mesh programs reads binding point 0.
+  GLuint litBones = glGetUniformBlockIndex(p.lit[kAll].id, "Bones"),
          depthBones = glGetUniformBlockIndex(p.depth.id, "Bones");
   if (litBones != GL_INVALID_INDEX && depthBones != GL_INVALID_INDEX) {
-    glUniformBlockBinding(l.id, litBones, 0);
     glUniformBlockBinding(p.depth.id, depthBones, 0);
     glGenBuffers(1, &bonesUbo_);
     glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
@@ -134,15 +96,15 @@ bool GlRenderer::Init() {
   p.blur.step = loc(p.blur.id, "uStep");
   p.copy.tex = loc(p.copy.id, "uTex");
   p.copy.factor = loc(p.copy.id, "uFactor");
-  p.finish.tex = loc(p.finish.id, "uTex");
-  p.finish.bloom = loc(p.finish.id, "uBloom");
-  p.finish.amount = loc(p.finish.id, "uBloomAmount");
-  p.finish.rect = loc(p.finish.id, "uBloomRect");
-  p.finish.envBoxCount = loc(p.finish.id, "uEnvBoxCount");
-  glUseProgram(p.finish.id);
-  glUniform1i(p.finish.tex, 0);
-  glUniform1i(p.finish.bloom, 1);
-  glUniform1i(p.finish.envBoxCount, 0);
+  for (Programs::Finish* f : {&p.finish, &p.finishGlow}) {
+    f->tex = loc(f->id, "uTex");
+    f->bloom = loc(f->id, "uBloom");
+    f->amount = loc(f->id, "uBloomAmount");
+    f->rect = loc(f->id, "uBloomRect");
+    glUseProgram(f->id);
+    glUniform1i(f->tex, 0);
+    glUniform1i(f->bloom, 1);
+  }
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -192,6 +154,95 @@ bool GlRenderer::Init() {
   return true;
 }
 
+GlRenderer::LitProgram* GlRenderer::BuildLitProgram(unsigned features) {
+  LitProgram& l = programs_->lit[features % gl::kLitFeatureSets];
+  if (l.tried) return l.id ? &l : nullptr;
+  l.tried = true;
+  l.id = gl::BuildProgram(log_, gl::ShaderKind::kLit, es_, features);
+  if (!l.id) return nullptr;
+  auto loc = [&](const char* name) { return glGetUniformLocation(l.id, name); };
+  l.model = loc("uModel");
+  l.viewProj = loc("uViewProj");
+  l.normalMatrix = loc("uNormalMatrix");
+  l.shadowMatrix = loc("uShadowMatrix");
+  l.color = loc("uColor");
+  l.linearColor = loc("uLinearColor");
+  l.mainST = loc("uMainST");
+  l.decalST = loc("uDecalST");
+  l.emission = loc("uEmission");
+  l.gloss = loc("uGloss");
+  l.metal = loc("uMetal");
+  l.cameraPos = loc("uCameraPos");
+  l.lightCount = loc("uLightCount");
+  l.lightPos = loc("uLightPos");
+  l.lightDir = loc("uLightDir");
+  l.lightColor = loc("uLightColor");
+  l.lightSpot = loc("uLightSpot");
+  l.shadowLight = loc("uShadowLight");
+  l.shadowTexel = loc("uShadowTexel");
+  l.fog = loc("uFog");
+  l.mainTex = loc("uMainTex");
+  l.decalTex = loc("uDecalTex");
+  l.shadowMap = loc("uShadowMap");
+  l.opaque = loc("uOpaque");
+  l.shadowNormalOffset = loc("uShadowNormalOffset");
+  l.coat = loc("uCoat");
+  l.shadowExtent = loc("uShadowExtent");
+  l.encode = loc("uEncode");
+  l.envZenith = loc("uEnvZenith");
+  l.envHorizon = loc("uEnvHorizon");
+  l.envGround = loc("uEnvGround");
+  l.envBoxCount = loc("uEnvBoxCount");
+  l.envBoxDir = loc("uEnvBoxDir");
+  l.envBoxDiffuse = loc("uEnvBoxDiffuse");
+  l.envLobe = loc("uEnvLobe");
+  l.envCoatLobe = loc("uEnvCoatLobe");
+  l.skinned = loc("uSkinned");
+  glUseProgram(l.id);
+  glUniform1i(l.mainTex, 0);
+  glUniform1i(l.decalTex, 1);
+  glUniform1i(l.shadowMap, 2);
+  GLuint bones = glGetUniformBlockIndex(l.id, "Bones");
+  if (bones != GL_INVALID_INDEX) glUniformBlockBinding(l.id, bones, 0);
+  return &l;
+}
+
+const GlRenderer::LitProgram* GlRenderer::UseLit(unsigned features) {
+  LitProgram* found = BuildLitProgram(features);
+  if (!found) return nullptr;
+  LitProgram& l = *found;
+  glUseProgram(l.id);
+  const Programs::LitCamera& c = programs_->camera;
+  if (l.stamp == c.stamp) return &l;
+  l.stamp = c.stamp;
+  glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, c.viewProj);
+  glUniform1f(l.encode, c.encode);
+  glUniform3fv(l.cameraPos, 1, c.cameraPos);
+  glUniform4fv(l.fog, 1, c.fog);
+  if (!(features & gl::kLitShaded)) return &l;
+  glUniform3fv(l.envZenith, 1, c.envZenith);
+  glUniform3fv(l.envHorizon, 1, c.envHorizon);
+  glUniform3fv(l.envGround, 1, c.envGround);
+  glUniform1i(l.envBoxCount, c.boxCount);
+  glUniform3fv(l.envBoxDir, Environment::kMaxBoxes, c.boxDir);
+  glUniform3fv(l.envBoxDiffuse, Environment::kMaxBoxes, c.boxDiffuse);
+  glUniform4fv(l.envCoatLobe, Environment::kMaxBoxes, c.coatLobe);
+  glUniform1i(l.lightCount, c.lightCount);
+  if (c.lightCount > 0) {
+    glUniform4fv(l.lightPos, c.lightCount, c.lightPos);
+    glUniform4fv(l.lightDir, c.lightCount, c.lightDir);
+    glUniform4fv(l.lightColor, c.lightCount, c.lightColor);
+    glUniform4fv(l.lightSpot, c.lightCount, c.lightSpot);
+  }
+  if (!(features & gl::kLitShadow)) return &l;
+  glUniform1i(l.shadowLight, c.shadowLight);
+  glUniformMatrix4fv(l.shadowMatrix, 1, GL_FALSE, c.shadowMatrix);
+  glUniform2fv(l.shadowTexel, 1, c.shadowTexel);
+  glUniform1f(l.shadowExtent, c.shadowExtent);
+  glUniform1f(l.shadowNormalOffset, c.shadowNormalOffset);
+  return &l;
+}
+
 void GlRenderer::EnsureTargets(int w, int h, int samples) {
   Targets& t = *targets_;
   if (t.width == w && t.height == h && t.samples == samples) return;
@@ -215,21 +266,27 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       log_.Write("gl: framebuffer incomplete");
   };
-  glGenRenderbuffers(1, &t.sceneColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+  // Without multisampling the scene is drawn straight into the texture the last pass reads,
+  // so there is nothing to resolve.
+  texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
+  fboFor(t.resolveFbo, t.resolveTex);
   glGenRenderbuffers(1, &t.sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, t.sceneDepth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
   glGenFramebuffers(1, &t.sceneFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColor);
+  if (samples > 0) {
+    glGenRenderbuffers(1, &t.sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColor);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveTex, 0);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             t.sceneDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log_.Write("gl: scene framebuffer incomplete");
-  texture(t.resolveTex, w, h, GL_RGBA16F, GL_FLOAT);
-  fboFor(t.resolveFbo, t.resolveTex);
   for (int i = 0; i < 2; ++i) {
     texture(t.bloomTex[i], std::max(w / 4, 1), std::max(h / 4, 1), GL_RGBA16F, GL_FLOAT);
     fboFor(t.bloomFbo[i], t.bloomTex[i]);
@@ -252,22 +309,35 @@ void GlRenderer::DrawScreenTriangle() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+namespace {
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void GlRenderer::MarkPass(const char* pass) {
   if (!measure_) return;
   glFinish();
   auto now = std::chrono::steady_clock::now();
+  double cpu = ThreadCpuMs();
   passTimes_.emplace_back(pass,
                           std::chrono::duration<double, std::milli>(now - passStart_).count());
+  passCpuTimes_.emplace_back(pass, cpu - passCpuStart_);
   passStart_ = now;
+  passCpuStart_ = cpu;
 }
 
 void GlRenderer::Render(const FrameData& frame) {
   window_.MakeCurrent();
   ++frame_;
   passTimes_.clear();
+  passCpuTimes_.clear();
   if (measure_) {
     glFinish();
     passStart_ = std::chrono::steady_clock::now();
+    passCpuStart_ = ThreadCpuMs();
   }
   cache_.BeginFrame(frame_);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
@@ -311,9 +381,11 @@ void GlRenderer::Render(const FrameData& frame) {
   // Resolve once; the glow (of the last screen camera that asks for it) is made from the
   // resolved scene and added in the last pass, which also tone-maps into sRGB.
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (t.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   MarkPass("resolve");
   if (glowing) ApplyBloom(*glowing, w, h);
   MarkPass("bloom");
@@ -324,7 +396,7 @@ void GlRenderer::Render(const FrameData& frame) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const auto& F = programs_->finish;
+  const auto& F = glowing ? programs_->finishGlow : programs_->finish;
   glUseProgram(F.id);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
@@ -335,8 +407,6 @@ void GlRenderer::Render(const FrameData& frame) {
     // Texture coordinates run up from the bottom; viewports down from the top.
     glUniform4f(F.rect, vp.x, 1.f - (vp.y + vp.height), vp.x + vp.width, 1.f - vp.y);
     glUniform1f(F.amount, std::max(glowing->bloomIntensity, 0.f));
-  } else {
-    glUniform1f(F.amount, 0.f);
   }
   DrawScreenTriangle();
   MarkPass("finish");
@@ -442,38 +512,39 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  const auto& L = programs_->lit;
-  glUseProgram(L.id);
+  // What all of this camera's mesh programs share; each program takes it when first used.
+  Programs::LitCamera& C = programs_->camera;
+  ++C.stamp;
   Matrix4x4 viewProj = cam.proj * cam.view;
   if (flipY) viewProj = FlipY() * viewProj;
-  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m.data());
-  glUniform3f(L.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-  glUniform1f(L.encode, flipY ? 1.f : 0.f);
+  std::memcpy(C.viewProj, viewProj.m.data(), sizeof C.viewProj);
+  C.encode = flipY ? 1.f : 0.f;
   {
     const Environment& env = frame.environment;
-    glUniform3f(L.envZenith, env.zenith.r, env.zenith.g, env.zenith.b);
-    glUniform3f(L.envHorizon, env.horizon.r, env.horizon.g, env.horizon.b);
-    glUniform3f(L.envGround, env.ground.r, env.ground.g, env.ground.b);
-    int boxes = std::clamp(env.boxCount, 0, Environment::kMaxBoxes);
-    float dirs[Environment::kMaxBoxes * 4] = {}, cols[Environment::kMaxBoxes * 3] = {};
-    for (int i = 0; i < boxes; ++i) {
-      const SoftBox& b = env.boxes[static_cast<size_t>(i)];
-      Vector3 d = b.direction.normalized();
-      float d4[4] = {d.x, d.y, d.z, b.sharpness}, c3[3] = {b.color.r, b.color.g, b.color.b};
-      std::memcpy(dirs + i * 4, d4, sizeof d4);
-      std::memcpy(cols + i * 3, c3, sizeof c3);
+    auto rgb = [](float* out, Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b; };
+    rgb(C.envZenith, env.zenith);
+    rgb(C.envHorizon, env.horizon);
+    rgb(C.envGround, env.ground);
+    C.boxCount = std::clamp(env.boxCount, 0, Environment::kMaxBoxes);
+    std::memset(C.boxDir, 0, sizeof C.boxDir);
+    std::memset(C.boxDiffuse, 0, sizeof C.boxDiffuse);
+    std::memset(C.coatLobe, 0, sizeof C.coatLobe);
+    for (int i = 0; i < C.boxCount; ++i) {
+      Vector3 d = env.boxes[static_cast<size_t>(i)].direction.normalized();
+      float d3[3] = {d.x, d.y, d.z};
+      std::memcpy(C.boxDir + i * 3, d3, sizeof d3);
+      rgb(C.boxDiffuse + i * 3, env.DiffuseWeight(i));
+      Environment::Lobe coat = env.ReflectedLobe(i, kClearCoatRoughness);
+      float c4[4] = {coat.color.r, coat.color.g, coat.color.b, coat.sharpness};
+      std::memcpy(C.coatLobe + i * 4, c4, sizeof c4);
     }
-    glUniform1i(L.envBoxCount, boxes);
-    glUniform4fv(L.envBoxDir, Environment::kMaxBoxes, dirs);
-    glUniform3fv(L.envBoxColor, Environment::kMaxBoxes, cols);
   }
-  glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
-  glUniform4f(L.fog, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
-              frame.fog.enabled ? frame.fog.density : 0.f);
+  C.cameraPos[0] = cam.position.x, C.cameraPos[1] = cam.position.y, C.cameraPos[2] = cam.position.z;
+  float fog[4] = {frame.fog.color.r, frame.fog.color.g, frame.fog.color.b,
+                  frame.fog.enabled ? frame.fog.density : 0.f};
+  std::memcpy(C.fog, fog, sizeof fog);
   std::vector<LightData> lights =
       SelectLights(frame.lights, cam.position, frame.quality.pixelLightCount);
-  float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {},
-                         spot[kMaxLights * 4] = {};
   for (size_t i = 0; i < lights.size(); ++i) {
     const LightData& l = lights[i];
     Vector3 d = l.direction.normalized();
@@ -484,25 +555,18 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
     float d4[4] = {d.x, d.y, d.z, std::max(l.range, 1e-3f)};
     float c4[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
     float s4[4] = {std::cos(half), std::cos(half * 0.8f), 0, 0};
-    std::memcpy(pos + i * 4, p4, sizeof p4);
-    std::memcpy(dir + i * 4, d4, sizeof d4);
-    std::memcpy(col + i * 4, c4, sizeof c4);
-    std::memcpy(spot + i * 4, s4, sizeof s4);
+    std::memcpy(C.lightPos + i * 4, p4, sizeof p4);
+    std::memcpy(C.lightDir + i * 4, d4, sizeof d4);
+    std::memcpy(C.lightColor + i * 4, c4, sizeof c4);
+    std::memcpy(C.lightSpot + i * 4, s4, sizeof s4);
   }
-  GLsizei count = static_cast<GLsizei>(lights.size());
-  glUniform1i(L.lightCount, count);
-  if (count > 0) {
-    glUniform4fv(L.lightPos, count, pos);
-    glUniform4fv(L.lightDir, count, dir);
-    glUniform4fv(L.lightColor, count, col);
-    glUniform4fv(L.lightSpot, count, spot);
-  }
-  glUniform1i(L.shadowLight, shadowsThisFrame_ ? shadowLight_ : -1);
-  glUniformMatrix4fv(L.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m.data());
-  glUniform2f(L.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  C.lightCount = static_cast<int>(lights.size());
+  C.shadowLight = shadowsThisFrame_ ? shadowLight_ : -1;
+  std::memcpy(C.shadowMatrix, shadowMatrix_.m.data(), sizeof C.shadowMatrix);
+  C.shadowTexel[0] = C.shadowTexel[1] = 1.f / kShadowMapSize;
   // Smaller maps use the lower left part of the texture.
-  glUniform1f(L.shadowExtent, static_cast<float>(shadowSize_) / kShadowMapSize);
-  glUniform1f(L.shadowNormalOffset, shadowTexelWorld_ * 1.5f);
+  C.shadowExtent = static_cast<float>(shadowSize_) / kShadowMapSize;
+  C.shadowNormalOffset = shadowTexelWorld_ * 1.5f;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
 
@@ -515,10 +579,26 @@ void GlRenderer::RenderCamera(const FrameData& frame, const CameraData& cam, GLu
 
 void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
                           const Matrix4x4& viewProj, bool flipY) {
-  const gl::GpuMesh* g = MeshFor(item, programs_->lit.skinned);
-  if (!g) return;
   const Material& mat = *item.material;
-  const auto& L = programs_->lit;
+  const bool lit = mat.lit();
+  const float coat = lit ? mat.GetFloat("_ClearCoat") : 0.f;
+  auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
+  const bool hasDecal = decal && !decal->empty();
+  auto mainTex = mat.GetTexture("_MainTex");
+  const bool textured = mainTex && !mainTex->empty();
+  unsigned features = 0;
+  if (!textured && !hasDecal && item.mesh->colors.empty()) features |= gl::kLitPlain;
+  if (lit) {
+    features |= gl::kLitShaded;
+    if (coat > 0) features |= gl::kLitCoat;
+    if (hasDecal) features |= gl::kLitDecal;
+    if (programs_->camera.shadowLight >= 0) features |= gl::kLitShadow;
+  }
+  const LitProgram* program = UseLit(features);
+  if (!program) return;
+  const LitProgram& L = *program;
+  const gl::GpuMesh* g = MeshFor(item, L.skinned);
+  if (!g) return;
   BlendMode blend = mat.blend();
   bool sorted = mat.queue() >= kFirstSortedQueue;
   if (blend == BlendMode::Opaque) {
@@ -550,12 +630,27 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
   Color c = mat.GetColor("_Color");
   glUniform4f(L.color, c.r, c.g, c.b, c.a);
+  if (features & gl::kLitPlain) {
+    Color linear = SrgbToLinear(c);
+    glUniform3f(L.linearColor, linear.r, linear.g, linear.b);
+  }
   glUniform1f(L.opaque, blend == BlendMode::Opaque ? 1.f : 0.f);
-  bool lit = mat.lit();
-  glUniform1i(L.lit, lit ? 1 : 0);
-  glUniform1f(L.gloss, mat.GetFloat("_Glossiness"));
-  glUniform1f(L.metal, mat.GetFloat("_Metallic"));
-  glUniform1f(L.coat, mat.GetFloat("_ClearCoat"));
+  if (lit) {
+    float gloss = mat.GetFloat("_Glossiness");
+    glUniform1f(L.gloss, gloss);
+    glUniform1f(L.metal, mat.GetFloat("_Metallic"));
+    glUniform1f(L.coat, coat);
+    // The soft boxes as this material's roughness sees them (as the shader works it out).
+    const Environment& env = frame.environment;
+    float lobes[Environment::kMaxBoxes * 4] = {};
+    float rough = std::max(1.f - Mathf::Clamp01(gloss), 0.04f);
+    for (int i = 0; i < std::clamp(env.boxCount, 0, Environment::kMaxBoxes); ++i) {
+      Environment::Lobe lobe = env.ReflectedLobe(i, rough);
+      float c4[4] = {lobe.color.r, lobe.color.g, lobe.color.b, lobe.sharpness};
+      std::memcpy(lobes + i * 4, c4, sizeof c4);
+    }
+    glUniform4fv(L.envLobe, Environment::kMaxBoxes, lobes);
+  }
   Color e = lit && mat.emission && mat.HasProperty("_EmissionColor")
                 ? mat.GetColor("_EmissionColor")
                 : Color::black();
@@ -568,20 +663,15 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
   glUniform4f(L.decalST, decalSt.x, decalSt.y, decalSt.z, decalSt.w);
   int quality = std::clamp(frame.quality.textureQuality, 0, 3);
   glActiveTexture(GL_TEXTURE0);
-  auto mainTex = mat.GetTexture("_MainTex");
-  if (mainTex && !mainTex->empty())
+  if (textured)
     cache_.Texture(*mainTex, quality);
   else
     glBindTexture(GL_TEXTURE_2D, white_);
   glActiveTexture(GL_TEXTURE1);
-  auto decal = lit ? mat.GetTexture("_DecalsLayer") : nullptr;
-  if (decal && !decal->empty()) {
+  if (hasDecal)
     cache_.Texture(*decal, quality);
-    glUniform1f(L.hasDecal, 1.f);
-  } else {
+  else
     glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform1f(L.hasDecal, 0.f);
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g->vao);
   glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -39,10 +39,14 @@ class GlRenderer : public Renderer {
   void SetGpuSkinning(bool on) { gpuSkinning_ = on && bonesUbo_ != 0; }
   void SetMeasurePasses(bool on) override { measure_ = on; }
   std::vector<std::pair<std::string, double>> PassTimes() const override { return passTimes_; }
+  std::vector<std::pair<std::string, double>> PassCpuTimes() const override {
+    return passCpuTimes_;
+  }
 
  private:
   struct Programs;
   struct Targets;
+  struct LitProgram;
   struct UiVertex {
     float x, y, u, v, r, g, b, a, lx, ly, fillMethod, fillAmount, fillOrigin, fillClockwise;
   };
@@ -62,6 +66,10 @@ class GlRenderer : public Renderer {
   void FlushUi(std::vector<UiVertex>& verts, GLuint texture, const std::optional<Rect>& clip,
                const UiStencil& stencil, int width, int height);
   void DrawScreenTriangle();
+  // The mesh program with `features` (gl::LitFeature bits), built on first use; null when it
+  // does not build. UseLit also makes it current with the camera's shared uniforms.
+  LitProgram* BuildLitProgram(unsigned features);
+  const LitProgram* UseLit(unsigned features);
   // The item's GPU mesh; for a skinned item also puts its bones in the bone block and sets
   // `skinnedLoc` (the program's switch) to match.
   const gl::GpuMesh* MeshFor(const DrawItem& item, GLint skinnedLoc);
@@ -86,8 +94,9 @@ class GlRenderer : public Renderer {
   GLuint bonesUbo_ = 0;    // three rows per bone, kMaxGpuBones bones
   bool gpuSkinning_ = false;
   bool measure_ = false;
-  std::vector<std::pair<std::string, double>> passTimes_;
+  std::vector<std::pair<std::string, double>> passTimes_, passCpuTimes_;
   std::chrono::steady_clock::time_point passStart_;
+  double passCpuStart_ = 0;  // ms of this thread's processor time
 };
 
 }  // namespace carcity

@@ -3,18 +3,37 @@
 #include <epoxy/gl.h>
 
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_shaders.h"
 
 namespace carcity {
 
+// One mesh program per set of features (gl::LitFeature bits), built when first drawn with.
+struct GlRenderer::LitProgram {
+  GLuint id = 0;
+  bool tried = false;
+  unsigned stamp = 0;  // the camera whose uniforms it holds
+  GLint model, viewProj, normalMatrix, shadowMatrix, color, linearColor, mainST, decalST, emission,
+      gloss, metal, cameraPos, lightCount, lightPos, lightDir, lightColor, lightSpot, shadowLight,
+      shadowTexel, fog, mainTex, decalTex, shadowMap, opaque, shadowNormalOffset, shadowExtent,
+      coat, encode, envZenith, envHorizon, envGround, envBoxCount, envBoxDir, envBoxDiffuse,
+      envLobe, envCoatLobe, skinned;
+};
+
 struct GlRenderer::Programs {
-  struct Lit {
-    GLuint id = 0;
-    GLint model, viewProj, normalMatrix, shadowMatrix, color, mainST, decalST, hasDecal, emission,
-        gloss, metal, lit, ambient, cameraPos, lightCount, lightPos, lightDir, lightColor,
-        lightSpot, shadowLight, shadowTexel, fog, mainTex, decalTex, shadowMap, opaque,
-        shadowNormalOffset, shadowExtent, coat, encode, envZenith, envHorizon, envGround,
-        envBoxCount, envBoxDir, envBoxColor, skinned;
-  } lit;
+  LitProgram lit[gl::kLitFeatureSets];
+  // What every mesh program of one camera shares, set on each program the camera draws with.
+  struct LitCamera {
+    unsigned stamp = 0;
+    float viewProj[16], shadowMatrix[16];
+    float cameraPos[3], fog[4], encode;
+    float envZenith[3], envHorizon[3], envGround[3];
+    int boxCount;
+    float boxDir[12], boxDiffuse[12], coatLobe[16];
+    int lightCount;
+    float lightPos[32], lightDir[32], lightColor[32], lightSpot[32];
+    int shadowLight;
+    float shadowTexel[2], shadowExtent, shadowNormalOffset;
+  } camera;
   struct Depth {
     GLuint id = 0;
     GLint model, viewProj, skinned;
@@ -37,11 +56,13 @@ struct GlRenderer::Programs {
   } copy;
   struct Finish {
     GLuint id = 0;
-    GLint tex, bloom, amount, rect, envBoxCount;
-  } finish;
+    GLint tex, bloom, amount, rect;
+  } finish, finishGlow;
 
   ~Programs() {
-    for (GLuint p : {lit.id, depth.id, ui.id, bright.id, blur.id, copy.id, finish.id})
+    for (const LitProgram& l : lit)
+      if (l.id) glDeleteProgram(l.id);
+    for (GLuint p : {depth.id, ui.id, bright.id, blur.id, copy.id, finish.id, finishGlow.id})
       if (p) glDeleteProgram(p);
   }
 };

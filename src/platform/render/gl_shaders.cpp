@@ -74,13 +74,19 @@ void main() {
   vNormal = uNormalMatrix * SkinVector(r0, r1, r2, aNormal);
   vUv = aUv;
   vColor = aColor;
+#ifdef SHADOW
   // Looked up a little off the surface, so a face does not shadow itself between texels.
   vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+#else
+  vShadow = vec4(0.0);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// The same model as ShadeSurface in draw_list.cpp, per pixel, plus the shadow map.
+// The same model as ShadeSurface in draw_list.cpp, per pixel, plus the shadow map. Each program
+// is built with only what its materials use (LIT, COAT, DECAL, SHADOW, PLAIN): the software
+// renderer works through both sides of every branch, so a test on a uniform saves nothing there.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -88,16 +94,14 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 uniform vec4 uColor;
+uniform vec3 uLinearColor;    // uColor's rgb as light (PLAIN)
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform sampler2D uDecalTex;
 uniform vec4 uDecalST;
-uniform float uHasDecal;
 uniform vec3 uEmission;
 uniform float uGloss;
 uniform float uMetal;
-uniform int uLit;
-uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz position; w: 0 directional, 1 point, 2 spot
@@ -114,7 +118,8 @@ uniform float uCoat;          // clear coat over the paint, 0..1
 uniform float uEncode;        // 1: tone curve and sRGB here (8-bit targets)
 out vec4 fragColor;
 
-float Shadow(vec3 n, vec3 l) {
+#ifdef SHADOW
+float Shadow() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.xy *= uShadowExtent;
@@ -128,75 +133,101 @@ float Shadow(vec3 n, vec3 l) {
   s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
   return s * 0.25;
 }
+#endif
 
 void main() {
+#ifdef PLAIN
+  // No texture, no vertex colours: the colour decoded once for the draw.
+  vec4 base = uColor;
+  vec3 color = uLinearColor;
+#else
   vec4 base = uColor * vColor * SampleImage(uMainTex, vUv * uMainST.xy + uMainST.zw);
-  if (uHasDecal > 0.5) {
+#ifdef DECAL
+  {
     vec4 d = SampleImage(uDecalTex, vUv * uDecalST.xy + uDecalST.zw);
     base.rgb = mix(base.rgb, d.rgb, d.a);
     base.a = base.a + d.a * (1.0 - base.a);
   }
+#endif
   vec3 color = SrgbToLinear(base.rgb);
-  if (uLit == 1) {
-    vec3 albedo = color;
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uCameraPos - vWorld);
-    float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
-    float metal = clamp(uMetal, 0.0, 1.0);
-    float coat = clamp(uCoat, 0.0, 1.0);
-    float ndv = max(dot(n, v), 1e-4);
-    vec3 f0 = mix(vec3(0.04), albedo, metal);
-    const float coatRough = 0.14;
-    float coatF = coat * (0.04 + 0.96 * pow(1.0 - ndv, 5.0));
-    float under = 1.0 - coatF;
-    vec2 ab = EnvBrdf(ndv, rough);
-    vec3 comp = 1.0 + f0 * (1.0 / max(ab.x + ab.y, 1e-3) - 1.0);  // energy compensation
-    vec3 diffuse = vec3(0.0);
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-      vec3 l;
-      vec3 arriving = uLightColor[i].rgb;
-      if (uLightPos[i].w < 0.5) {
-        l = -uLightDir[i].xyz;
-      } else {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        l = dist > 1e-6 ? d / dist : vec3(0.0, 1.0, 0.0);
-        float f = clamp(1.0 - (dist / uLightDir[i].w) * (dist / uLightDir[i].w), 0.0, 1.0);
-        float atten = f * f;
-        if (uLightPos[i].w > 1.5) {
-          float cd = dot(-l, uLightDir[i].xyz);
-          atten *= smoothstep(0.0, 1.0, (cd - uLightSpot[i].x) /
-                                            max(uLightSpot[i].y - uLightSpot[i].x, 1e-4));
-        }
-        arriving *= atten;
+#endif
+#ifdef LIT
+  vec3 albedo = color;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorld);
+  float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
+  float metal = clamp(uMetal, 0.0, 1.0);
+  float ndv = max(dot(n, v), 1e-4);
+  vec3 f0 = mix(vec3(0.04), albedo, metal);
+#ifdef COAT
+  float coat = clamp(uCoat, 0.0, 1.0);
+  const float coatRough = 0.14;
+  float coatF = coat * (0.04 + 0.96 * Pow5(1.0 - ndv));
+  float under = 1.0 - coatF;
+#else
+  const float under = 1.0;
+#endif
+  vec2 ab = EnvBrdf(ndv, rough);
+  vec3 comp = 1.0 + f0 * (1.0 / max(ab.x + ab.y, 1e-3) - 1.0);  // energy compensation
+  vec3 diffuse = vec3(0.0);
+  vec3 specular = vec3(0.0);
+#ifdef SHADOW
+  float shadow = Shadow();
+#endif
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l;
+    vec3 arriving = uLightColor[i].rgb;
+    if (uLightPos[i].w < 0.5) {
+      l = -uLightDir[i].xyz;
+    } else {
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float dist = length(d);
+      l = dist > 1e-6 ? d / dist : vec3(0.0, 1.0, 0.0);
+      float f = clamp(1.0 - (dist / uLightDir[i].w) * (dist / uLightDir[i].w), 0.0, 1.0);
+      float atten = f * f;
+      if (uLightPos[i].w > 1.5) {
+        float cd = dot(-l, uLightDir[i].xyz);
+        atten *= smoothstep(0.0, 1.0, (cd - uLightSpot[i].x) /
+                                          max(uLightSpot[i].y - uLightSpot[i].x, 1e-4));
       }
-      float ndl = dot(n, l);
-      if (ndl <= 0.0) continue;
-      if (i == uShadowLight) arriving *= Shadow(n, l);
-      arriving *= ndl;
-      diffuse += arriving;
-      // Lamps are small, not points (kMinLightRoughness in draw_list.cpp).
-      vec3 s = Ggx(n, v, l, max(rough, 0.18), f0) * comp * under;
-      if (coat > 0.0) s += Ggx(n, v, l, max(coatRough, 0.18), vec3(0.04)) * coat;
-      specular += arriving * s;
+      arriving *= atten;
     }
-    vec3 r = n * (2.0 * dot(n, v)) - v;
-    vec3 specE = (f0 * ab.x + ab.y) * comp;
-    specular += EnvRadiance(r, rough) * specE * under;
-    if (coat > 0.0) specular += EnvRadiance(r, coatRough) * coatF;
-    diffuse = (diffuse + EnvDiffuse(n)) * (1.0 - metal) * under * (1.0 - specE);
-    color = albedo * diffuse + specular;
+    float ndl = dot(n, l);
+    if (ndl <= 0.0) continue;
+#ifdef SHADOW
+    if (i == uShadowLight) arriving *= shadow;
+#endif
+    arriving *= ndl;
+    diffuse += arriving;
+    // Lamps are small, not points (kMinLightRoughness in draw_list.cpp).
+    vec3 s = Ggx(n, v, l, max(rough, 0.18), f0) * comp * under;
+#ifdef COAT
+    s += Ggx(n, v, l, max(coatRough, 0.18), vec3(0.04)) * coat;
+#endif
+    specular += arriving * s;
   }
+  vec3 r = n * (2.0 * dot(n, v)) - v;
+  vec3 specE = (f0 * ab.x + ab.y) * comp;
+  specular += EnvRadiance(r, rough) * specE * under;
+#ifdef COAT
+  specular += EnvCoatRadiance(r, coatRough) * coatF;
+#endif
+  diffuse = (diffuse + EnvDiffuse(n)) * (1.0 - metal) * under * (1.0 - specE);
+  color = albedo * diffuse + specular;
   color += uEmission;
+#endif
   if (uFog.a > 0.0) {
     float d = length(uCameraPos - vWorld) * uFog.a;
     color = mix(SrgbToLinear(uFog.rgb), color, exp(-d * d));
   }
   // Cameras that draw into 8-bit textures finish the picture here; the screen's does it after
   // bloom. Unlit surfaces (sprites, a livery canvas) keep their exact colours: no tone curve.
-  if (uEncode > 0.5) color = LinearToSrgb(uLit == 1 ? ToneCurve(color) : color);
+#ifdef LIT
+  if (uEncode > 0.5) color = LinearToSrgb(ToneCurve(color));
+#else
+  if (uEncode > 0.5) color = LinearToSrgb(color);
+#endif
   fragColor = vec4(color, uOpaque > 0.5 ? 1.0 : base.a);
 }
 )";
@@ -318,19 +349,24 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uFactor; }
 )";
 
-// The screen's last pass: the scene plus its glow, through the tone curve into sRGB.
+// The screen's last pass: the scene (one texel per pixel, the sizes match) plus its glow, through
+// the tone curve into sRGB.
 const char* kFinishFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
+#ifdef GLOW
 uniform sampler2D uBloom;
 uniform float uBloomAmount;
 uniform vec4 uBloomRect;  // x0, y0, x1, y1 of the glowing camera, in texture coordinates
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(uTex, vUv).rgb;
-  if (uBloomAmount > 0.0 && vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
+  vec3 c = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0).rgb;
+#ifdef GLOW
+  if (vUv.x >= uBloomRect.x && vUv.y >= uBloomRect.y && vUv.x <= uBloomRect.z &&
       vUv.y <= uBloomRect.w)
     c += texture(uBloom, vUv).rgb * uBloomAmount;
+#endif
   fragColor = vec4(LinearToSrgb(ToneCurve(c)), 1.0);
 }
 )";
@@ -370,6 +406,8 @@ const char* Name(ShaderKind k) {
       return "copy";
     case ShaderKind::kFinish:
       return "finish";
+    case ShaderKind::kFinishGlow:
+      return "finish with glow";
   }
   return "?";
 }
@@ -382,8 +420,20 @@ std::string Bones() {
 }
 }  // namespace
 
-std::string VertexSource(ShaderKind kind, bool es) {
-  std::string s = Header(es);
+namespace {
+std::string Defines(unsigned features) {
+  std::string d;
+  if (features & kLitShaded) d += "#define LIT 1\n";
+  if (features & kLitCoat) d += "#define COAT 1\n";
+  if (features & kLitDecal) d += "#define DECAL 1\n";
+  if (features & kLitShadow) d += "#define SHADOW 1\n";
+  if (features & kLitPlain) d += "#define PLAIN 1\n";
+  return d;
+}
+}  // namespace
+
+std::string VertexSource(ShaderKind kind, bool es, unsigned features) {
+  std::string s = Header(es) + Defines(features);
   switch (kind) {
     case ShaderKind::kLit:
       return s + Bones() + kLitVertex;
@@ -396,8 +446,8 @@ std::string VertexSource(ShaderKind kind, bool es) {
   }
 }
 
-std::string FragmentSource(ShaderKind kind, bool es) {
-  std::string s = Header(es);
+std::string FragmentSource(ShaderKind kind, bool es, unsigned features) {
+  std::string s = Header(es) + Defines(features);
   switch (kind) {
     case ShaderKind::kLit:
       return s + kSampleImage + PbrFunctions() + kLitFragment;
@@ -413,13 +463,15 @@ std::string FragmentSource(ShaderKind kind, bool es) {
       return s + kCopyFragment;
     case ShaderKind::kFinish:
       return s + PbrFunctions() + kFinishFragment;
+    case ShaderKind::kFinishGlow:
+      return s + "#define GLOW 1\n" + PbrFunctions() + kFinishFragment;
   }
   return s;
 }
 
-GLuint BuildProgram(Log& log, ShaderKind kind, bool es) {
-  GLuint vs = Compile(log, GL_VERTEX_SHADER, VertexSource(kind, es), Name(kind));
-  GLuint fs = Compile(log, GL_FRAGMENT_SHADER, FragmentSource(kind, es), Name(kind));
+GLuint BuildProgram(Log& log, ShaderKind kind, bool es, unsigned features) {
+  GLuint vs = Compile(log, GL_VERTEX_SHADER, VertexSource(kind, es, features), Name(kind));
+  GLuint fs = Compile(log, GL_FRAGMENT_SHADER, FragmentSource(kind, es, features), Name(kind));
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

@@ -63,17 +63,29 @@ Environment Environment::Studio(Color ambient, float brightness) {
   return e;
 }
 
-Color Environment::Radiance(Vector3 dir, float roughness) const {
+Environment::Lobe Environment::ReflectedLobe(int i, float roughness) const {
+  const SoftBox& b = boxes[static_cast<size_t>(i)];
   float r = Mathf::Clamp01(roughness);
-  Color c = Gradient(*this, dir.y, r);
+  float k = std::max(b.sharpness, 0.5f);
+  float widened = k / (1 + k * r * r * 1.5f);  // a rough surface sees the panel spread out
+  // Scaled so that the spread-out panel holds as much light as the sharp one.
+  float keep = (widened / k) * (1 - std::exp(-2 * k)) / (1 - std::exp(-2 * widened));
+  return {widened, Scaled(b.color, keep)};
+}
+
+Color Environment::DiffuseWeight(int i) const {
+  // A lobe of sharpness k holds about 2 pi / k of radiance; what a facing surface receives of
+  // it, over pi.
+  const SoftBox& b = boxes[static_cast<size_t>(i)];
+  return Scaled(b.color, 2.f / std::max(b.sharpness, 0.5f));
+}
+
+Color Environment::Radiance(Vector3 dir, float roughness) const {
+  Color c = Gradient(*this, dir.y, Mathf::Clamp01(roughness));
   for (int i = 0; i < boxCount; ++i) {
-    const SoftBox& b = boxes[static_cast<size_t>(i)];
-    float k = std::max(b.sharpness, 0.5f);
-    float widened = k / (1 + k * r * r * 1.5f);  // a rough surface sees the panel spread out
-    // Scaled so that the spread-out panel holds as much light as the sharp one.
-    float keep = (widened / k) * (1 - std::exp(-2 * k)) / (1 - std::exp(-2 * widened));
-    float lobe = std::exp(widened * (Vector3::Dot(dir, b.direction) - 1)) * keep;
-    c = Added(c, Scaled(b.color, lobe));
+    Lobe lobe = ReflectedLobe(i, roughness);
+    float d = Vector3::Dot(dir, boxes[static_cast<size_t>(i)].direction);
+    c = Added(c, Scaled(lobe.color, std::exp(lobe.sharpness * (d - 1))));
   }
   return c;
 }
@@ -81,12 +93,9 @@ Color Environment::Radiance(Vector3 dir, float roughness) const {
 Color Environment::Diffuse(Vector3 n) const {
   Color c = Gradient(*this, n.y, 1.f);
   for (int i = 0; i < boxCount; ++i) {
-    const SoftBox& b = boxes[static_cast<size_t>(i)];
-    // A lobe of sharpness k holds about 2 pi / k of radiance; what a facing surface receives of
-    // it, over pi.
-    float k = std::max(b.sharpness, 0.5f);
-    float facing = std::max(0.f, Vector3::Dot(n, b.direction) * 0.8f + 0.2f);
-    c = Added(c, Scaled(b.color, 2.f / k * facing * facing));
+    float facing =
+        std::max(0.f, Vector3::Dot(n, boxes[static_cast<size_t>(i)].direction) * 0.8f + 0.2f);
+    c = Added(c, Scaled(DiffuseWeight(i), facing * facing));
   }
   return c;
 }
@@ -110,7 +119,7 @@ float GgxSpecular(Vector3 n, Vector3 v, Vector3 l, float roughness, float f0) {
   float D = a2 / (Mathf::PI * d * d);
   float k = a / 2;
   float G = (ndl / (ndl * (1 - k) + k)) * (ndv / (ndv * (1 - k) + k));
-  float F = f0 + (1 - f0) * std::pow(1 - vdh, 5.f);
+  float F = f0 + (1 - f0) * Pow5(1 - vdh);
   // x pi: light colours are given as what a white matt surface facing them shows.
   return D * G * F / (4 * ndl * ndv) * Mathf::PI;
 }

@@ -10,6 +10,9 @@
 
 namespace carcity {
 
+// The clear coat's roughness: soft enough that a lamp shows as a highlight, not a spark.
+inline constexpr float kClearCoatRoughness = 0.14f;
+
 // A rectangular light panel seen from the centre of the scene, as a soft lobe round `direction`.
 struct SoftBox {
   Vector3 direction{0, 1, 0};
@@ -35,6 +38,16 @@ struct Environment {
 
   // Radiance towards `dir` as a surface of `roughness` (0 mirror .. 1 rough) sees it reflected.
   Color Radiance(Vector3 dir, float roughness) const;
+  // Box `i` as a surface of `roughness` sees it reflected: the lobe widened, its centre's colour
+  // scaled so it holds as much light as the sharp one. Radiance adds these up; the OpenGL
+  // renderer works them out once per material instead of per pixel.
+  struct Lobe {
+    float sharpness;
+    Color color;
+  };
+  Lobe ReflectedLobe(int i, float roughness) const;
+  // What box `i` gives a matt surface facing it (`Diffuse` scales it by how it faces the box).
+  Color DiffuseWeight(int i) const;
   // Irradiance on a surface facing `n`, divided by pi (what a white matt surface shows).
   Color Diffuse(Vector3 n) const;
 };
@@ -46,6 +59,12 @@ Vector2 EnvironmentBrdf(float ndv, float roughness);
 // GGX highlight of one light for unit vectors n, v, l: the value that multiplies the light's
 // colour x cos(angle of incidence), with Fresnel for `f0` (one channel).
 float GgxSpecular(Vector3 n, Vector3 v, Vector3 l, float roughness, float f0);
+
+// x to the fifth (Schlick's Fresnel), by products.
+inline float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
 
 // Filmic tone curve (linear scene light to display light, 0..1).
 float ToneCurve(float x);

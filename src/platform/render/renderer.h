@@ -29,6 +29,9 @@ class Renderer {
   // order. Waiting costs a little itself, so frames a second are measured with this off.
   virtual void SetMeasurePasses(bool on) { (void)on; }
   virtual std::vector<std::pair<std::string, double>> PassTimes() const { return {}; }
+  // The same passes' processor time on the rendering thread, ms: with the software renderer
+  // drawing on that thread (LP_NUM_THREADS=0) a figure that the machine's load hardly moves.
+  virtual std::vector<std::pair<std::string, double>> PassCpuTimes() const { return {}; }
 };
 
 }  // namespace carcity

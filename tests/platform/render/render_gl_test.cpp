@@ -96,6 +96,63 @@ TEST_F(RenderGl, LitBoxMatchesTheHeadlessRenderer) {
   EXPECT_EQ(log_->Count("gl:"), 0u);
 }
 
+// Each material is drawn by a program built for what it uses (texture or not, vertex colours,
+// clear coat, decal layer, shadow map, lighting at all); every one of them shades a flat face
+// as the headless renderer does.
+TEST_F(RenderGl, EveryKindOfMaterialMatchesTheHeadlessRenderer) {
+  struct Case {
+    const char* name;
+    std::string shader = "Standard";
+    float gloss = 0.3f, metal = 0, coat = 0;
+    bool texture = false, vertexColours = false, decal = false, shadows = false, studio = true;
+  };
+  const Case cases[] = {
+      {.name = "plain paint"},
+      // Sharper reflections would differ between a pixel and the face's corners under soft
+      // boxes: an even sky for these.
+      {.name = "metal paint", .gloss = 0.5f, .metal = 0.8f, .studio = false},
+      {.name = "textured", .texture = true},
+      {.name = "vertex colours", .vertexColours = true},
+      {.name = "clear coat", .gloss = 0.6f, .metal = 0.5f, .coat = 1, .studio = false},
+      {.name = "decal layer", .decal = true},
+      {.name = "shadow map on", .shadows = true},
+      {.name = "unlit", .shader = "Unlit"},
+  };
+  auto grey = std::make_shared<Texture2D>(2, 2, Color32{200, 200, 200, 255});
+  auto green = std::make_shared<Texture2D>(1, 1, Color32{40, 220, 60, 255});
+  Mesh coloured = scene.box;
+  coloured.colors.assign(coloured.positions.size(), Color{0.5f, 0.8f, 1.f, 1});
+  coloured.MarkChanged();
+  HeadlessRenderer cpu(*log_, *font_, kW, kH);
+  // The headless renderer lights the corners: a sun from the side keeps the highlight, which a
+  // pixel sees sharper than the corners do, off the face.
+  scene.frame.lights = {render_test::Sun({0.8f, -0.5f, 0.6f})};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Material m(k.shader);
+    m.SetColor("_Color", {0.9f, 0.3f, 0.1f, 1});
+    m.SetFloat("_Glossiness", k.gloss);
+    m.SetFloat("_Metallic", k.metal);
+    m.SetFloat("_ClearCoat", k.coat);
+    if (k.texture) m.SetTexture("_MainTex", grey);
+    if (k.decal) m.SetTexture("_DecalsLayer", green);
+    scene.frame.items.clear();
+    scene.Add(k.vertexColours ? coloured : scene.box, m, {0, 0, 0}, Quaternion::identity(),
+              {2, 2, 2});
+    scene.frame.environment = k.studio ? Environment::Studio({0.4f, 0.4f, 0.45f, 1})
+                                       : Environment::Uniform({0.3f, 0.3f, 0.3f, 1});
+    scene.frame.quality.shadows = k.shadows;
+    scene.frame.lights[0].shadows = k.shadows;
+    Color32 c = Draw().GetPixel(kW / 2, kH / 2);
+    cpu.Render(scene.frame);
+    Color32 h = cpu.ReadPixels().GetPixel(kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, h.r, 8);
+    EXPECT_NEAR(c.g, h.g, 8);
+    EXPECT_NEAR(c.b, h.b, 8);
+  }
+  EXPECT_EQ(log_->Count("gl:"), 0u);
+}
+
 TEST_F(RenderGl, OnlyTheFrontOfAQuadIsDrawn) {
   Mesh quad = meshes::Quad(2, 2);  // faces -Z, towards the camera
   scene.Add(quad, scene.red, {0, 0, 0});

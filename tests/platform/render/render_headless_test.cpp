@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/render/draw_list.h"
 #include "platform/render/headless_renderer.h"
+#include "platform/render/skinned_mesh.h"
 #include "render_scene_fixture.h"
 
 namespace carcity {
@@ -56,6 +60,38 @@ TEST_F(RenderHeadless, NothingBehindTheCameraIsDrawn) {
   scene.Add(scene.box, scene.red, {0, 0, -5.05f});  // straddles the camera position
   Texture2D img = Draw();
   EXPECT_EQ(CountPixels(img, Clear32(scene.frame.cameras[0])), kW * kH);
+}
+
+// Both renderers draw only what is at least partly in the camera's view (which looks along +Z
+// from z = -5 with a 60 degree view angle and a far plane at 100).
+TEST_F(RenderHeadless, DrawListLeavesOutWhatIsWhollyOutOfView) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    float scale;
+    bool drawn;
+  } cases[] = {
+      {"in front", {0, 0, 0}, 1, true},
+      {"behind", {0, 0, -10}, 1, false},
+      {"far to the right", {20, 0, 0}, 1, false},
+      {"far above", {0, 20, 0}, 1, false},
+      {"past the far plane", {0, 0, 110}, 1, false},
+      {"big, off to the side, reaching in", {20, 0, 0}, 30, true},
+      {"across the left edge", {-5.5f, 0, 0}, 2, true},
+      {"round the camera", {0, 0, -5}, 3, true},
+  };
+  for (const Case& c : cases) scene.Add(scene.box, scene.red, c.at, {}, Vector3::one() * c.scale);
+  const DrawItem* first = scene.frame.items.data();
+  std::vector<const DrawItem*> list = BuildDrawList(scene.frame, scene.frame.cameras[0]);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    bool drawn = std::find(list.begin(), list.end(), first + i) != list.end();
+    EXPECT_EQ(drawn, cases[i].drawn) << cases[i].name;
+  }
+  // A mesh the GPU poses may be far from its bind pose: never left out.
+  SkinnedMesh skin;
+  scene.frame.items.clear();
+  scene.Add(scene.box, scene.red, {0, 0, -10}).skin = &skin;
+  EXPECT_EQ(BuildDrawList(scene.frame, scene.frame.cameras[0]).size(), 1u);
 }
 
 TEST_F(RenderHeadless, OnlyTheFrontOfAQuadIsDrawn) {
