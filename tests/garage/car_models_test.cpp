@@ -339,7 +339,9 @@ TEST(CarModels, PanelLinesFollowTheBodyOnBothSides) {
       for (float wz : {s.wheelBase / 2, -s.wheelBase / 2})
         EXPECT_GT(std::fabs(seams.doorEdges[e] - wz), s.wheelRadius + CarShape::kArchGap)
             << "door edge " << e << " runs into an arch";
-      if (e > 0) EXPECT_GT(seams.doorEdges[e - 1] - seams.doorEdges[e], 0.4f) << "door " << e;
+      if (e > 0) {
+        EXPECT_GT(seams.doorEdges[e - 1] - seams.doorEdges[e], 0.4f) << "door " << e;
+      }
     }
     EXPECT_GT(seams.bonnetRear, shape.cabinFront()) << "bonnet seam under the windscreen";
     EXPECT_LT(seams.bonnetFront, shape.front());

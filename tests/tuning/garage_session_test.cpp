@@ -385,8 +385,9 @@ TEST_F(GarageSession, ABuyRightAfterAChangeOfCarNeverLandsOnThePreviousCar) {
     // Whatever was bought was bought for car 1, at car 1's price.
     int car1Price = body ? BodyPrice(0, 1, 1) : StagePrice(0, 1, 1);
     EXPECT_TRUE(money == 50000 || money == 50000 - car1Price) << money;
-    if (money != 50000)
+    if (money != 50000) {
       EXPECT_EQ(s.prefs().GetInt(body ? "Car1_FrontBumper_1" : "Car1_EngineUnlocked_1"), 1);
+    }
     s.Settle();
     EXPECT_EQ(body ? s.Shop<TuningController>()->TuningCarSelected
                    : s.Shop<PerformanceTuning>()->CarSelected,
