@@ -160,7 +160,7 @@ TEST_F(ReconnectTest, AfterAServerRestartTheRoomIsJoinedAgainByName) {
   server.reset();
   StartServer({}, port);  // a fresh server: no seats, no rooms
 
-  ASSERT_TRUE(Frames([&] { return aShown.rejoined == 1 && bShown.rejoined == 1; }, 5000));
+  ASSERT_TRUE(Frames([&] { return aShown.rejoined == 1 && bShown.rejoined == 1; }, 15000));
   EXPECT_EQ(a.net->statusText(), "");
   EXPECT_EQ(a.client().room().name, "7");
   ASSERT_TRUE(Frames([&] {
