@@ -52,12 +52,19 @@ constexpr float kReachHeight = 1.0f;
 
 // A city car: the garage's body on a rigid body with the vehicle controller and four wheel
 // colliders, networked and enterable.
+BuiltCar CityCarBody(World& w, int number, Transform* parent) {
+  CarStyle s = garage_data::Cars()[static_cast<size_t>(number) % 6].style;
+  s.name = "CityCar" + std::to_string(number);
+  BuiltCar car = BuildCar(w, s, parent);
+  car.body->SetColor("_Color", kCityCarPaint[number]);
+  return car;
+}
+
 GameObject* BuildCityCar(World& w, int number) {
   const garage_data::GarageCar gc = garage_data::Cars()[static_cast<size_t>(number) % 6];
   CarStyle s = gc.style;
   s.name = "CityCar" + std::to_string(number);
-  BuiltCar car = BuildCar(w, s);
-  car.body->SetColor("_Color", kCityCarPaint[number]);
+  BuiltCar car = CityCarBody(w, number, nullptr);
   GameObject* root = car.root;
   root->name = s.name;
   root->layer = layers::VehicleMeshCollider;
@@ -170,6 +177,10 @@ const OnlineTemplates& RegisterOnlineTemplates(World& world,
   auto keep = std::make_shared<Registered>();
   keep->templates = t;
   return world.SetService(keep)->templates;
+}
+
+GameObject* BuildCityCarDisplay(World& w, int number, Transform* parent) {
+  return CityCarBody(w, number, parent).root;
 }
 
 void BuildLocalPlayerKit(World& w, GameObject* character, bool mobile) {

@@ -14,8 +14,12 @@ namespace carcity {
 
 class World;
 class GameObject;
+class Transform;
 
 inline constexpr int kCityCarCount = 14;
+// The city car shop's prices in ₽, by city car number; the first six as on the menu's stand.
+inline constexpr int kCityCarPrices[kCityCarCount] = {
+    0, 8000, 15000, 25000, 40000, 60000, 12000, 20000, 30000, 35000, 50000, 70000, 90000, 120000};
 inline constexpr const char* kOnlinePlayerName = "OnlinePlayer";
 inline constexpr const char* kOnlineManagerName = "OnlineManager";
 inline constexpr const char* kOnlineCarControllerName = "OnlineCarController";
@@ -30,6 +34,10 @@ struct OnlineTemplates {
 // character spawns at spawnPoints[its place in the room].
 const OnlineTemplates& RegisterOnlineTemplates(World& world,
                                                const std::vector<Vector3>& spawnPoints);
+
+// City car `number` as the shop's stand shows it: the same body and paint as its template, with
+// no physics.
+GameObject* BuildCityCarDisplay(World& world, int number, Transform* parent);
 
 // The local player's own kit around its character: the camera rig, the on-foot HUD (with the
 // exit button and the death panel) and the enter/exit panels.
