@@ -24,6 +24,7 @@ inline constexpr const char* kOnlinePlayerName = "OnlinePlayer";
 inline constexpr const char* kOnlineManagerName = "OnlineManager";
 inline constexpr const char* kOnlineCarControllerName = "OnlineCarController";
 inline constexpr const char* kOnlineCameraName = "OnlineCamera";
+inline constexpr const char* kTarnPlayerName = "TarnPlayer";
 
 struct OnlineTemplates {
   std::shared_ptr<const Prefab> player, manager, carController, camera;
@@ -34,6 +35,14 @@ struct OnlineTemplates {
 // character spawns at spawnPoints[its place in the room].
 const OnlineTemplates& RegisterOnlineTemplates(World& world,
                                                const std::vector<Vector3>& spawnPoints);
+
+// The 14 city cars alone, "cars/CityCar0" .. "cars/CityCar13" (once).
+void RegisterCityCars(World& world);
+
+// "TarnPlayer": the walking character of scenes that connect and spawn by themselves
+// (Plx_TarnManagerEnterExit): the kit's character, networked with its poses and remote copies and
+// the enter/exit components, without the city's networked player (it stands where it spawns).
+void RegisterTarnPlayer(World& world);
 
 // City car `number` as the shop's stand shows it: the same body and paint as its template, with
 // no physics.
