@@ -35,8 +35,13 @@ void CityCarShop::Close() {
   cursorFreed_ = false;
 }
 
+void CityCarShop::Update() {
+  if (!lastMessage.empty() && shop && shop->currentCar != saidFor_) Say("");
+}
+
 void CityCarShop::Say(const std::string& text) {
   lastMessage = text;
+  saidFor_ = shop ? shop->currentCar : -1;
   if (Text* t = message.get()) t->SetText(text);
   if (!text.empty()) world().log().Write("Car shop: " + text);
 }

@@ -26,6 +26,8 @@ class CityCarShop : public Component {
 
   void Open();
   void Close();
+  // A line said about one car goes when another is shown.
+  void Update() override;
   // The play button: the shown car (owned) becomes this player's car in the room.
   void Play();
 
@@ -35,6 +37,7 @@ class CityCarShop : public Component {
  private:
   void Say(const std::string& text);
   bool cursorFreed_ = false;
+  int saidFor_ = -1;  // the car shown when the message was said
 };
 
 }  // namespace carcity

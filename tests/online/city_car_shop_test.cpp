@@ -114,6 +114,10 @@ TEST_F(CityCarShopTest, BuysTheShownCarAndParksItForEveryoneInPlaceOfTheOldOne) 
   EXPECT_EQ(CarsOf(b, b.actor()), std::vector<std::string>{"cars/CityCar0"});
   play->Press();
   EXPECT_EQ(seller->lastMessage, "Эта машина уже ваша");
+  next->Press();  // the line was about the car no longer shown
+  Frames(1);
+  EXPECT_EQ(seller->lastMessage, "");
+  EXPECT_EQ(seller->message->text(), "");
 
   // Walking away closes the shop.
   StandAt(a, a.Of<CarModel>()->spawnedAt + Vector3{11, 0.1f, 0});
