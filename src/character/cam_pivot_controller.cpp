@@ -98,6 +98,10 @@ void CamPivotController::Update() {
   bool dead = PlayerTarget && (PlayerTarget->IsDead || PlayerTarget->isDeadOnline);
   if (!dead) {
     float a = Aiming ? 50.f : 100.f;
+    // A panel that freed the cursor we locked (a shop) has the mouse: moving to its buttons
+    // must not swing the camera.
+    Screen* screen = lockedCursor_ ? w.service<Screen>() : nullptr;
+    if (screen && !screen->cursorLocked) a = 0;
     xmouse = In::GetAxis(w, In::Axis::RotateVertical) * a * dt;
     ymouse = In::GetAxis(w, In::Axis::RotateHorizontal) * a * dt;
     rotxtarget = Mathf::Clamp(rotxtarget - xmouse * RotationSpeed, MinRotation, MaxRotation);

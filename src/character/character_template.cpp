@@ -220,6 +220,7 @@ OnFootHud BuildOnFootHud(World& w, bool mobile, ThirdPersonController* player) {
   death->gameObject()->GetComponent<RectTransform>()->Stretch();
   Text* wasted = CreateText(w, death->transform(), "DeathText", "YOU DIED", 96);
   wasted->alignment = TextAnchor::MiddleCenter;
+  wasted->color = {1, 0.93f, 0.88f, 1};  // light on the dark red, readable over the street
   wasted->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.4f}, {0, 0}, {1000, 140});
   Button* respawn = CreateButton(w, death->transform(), "RespawnButton", "RESPAWN");
   respawn->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.6f}, {0, 0}, {360, 100});

@@ -278,6 +278,7 @@ CityPlaces Places() {
   c.lookShopZone = Box(kLookShopCentre + Vector3{-1, y + 1.5f, 0}, {8.5f, 3, 7});
   float shopWest = kCarShopCentre.x - kCarShopSize.x / 2;
   c.carShopZone = Box({shopWest - 2.5f, y + 1.5f, kCarShopCentre.z}, {5, 3, 10});
+  c.carShopStand = {shopWest - kCarShopPodium.x / 2 - 0.2f, y + kCarShopPodium.y, kCarShopCentre.z};
   c.ragdollZones.push_back(Box(kTrampolineCentre + Vector3{0, y + 1.3f, 0},
                                {kTrampolineRadius * 1.6f, 1.2f, kTrampolineRadius * 1.6f}));
   // The water off the quay, and everything below the map.

@@ -20,6 +20,7 @@ struct CityPlaces {
   Bounds lookShopZone, carShopZone;  // where the look shop booth and the car shop stand
   Vector3 lookShopStand;             // where the look shop's preview character stands
   Vector3 lookShopFacing{-1, 0, 0};  // the way out of the booth's open front, for the model
+  Vector3 carShopStand;  // the top of the podium before the showroom, for the car on show
   std::vector<Bounds> ragdollZones, deadZones;
 };
 

@@ -57,6 +57,8 @@ inline constexpr Vector3 kOfficeSize{22, 14, 18};
 inline constexpr Vector3 kLookShopCentre{28, 0, -4};
 inline constexpr Vector3 kCarShopCentre{44, 0, -20};
 inline constexpr Vector3 kCarShopSize{24, 7, 16};
+// The podium before the showroom's front where the car on show stands, lengthwise along z.
+inline constexpr Vector3 kCarShopPodium{2.2f, 0.3f, 5.4f};
 
 // The park's trampoline (the ragdoll zone).
 inline constexpr Vector3 kTrampolineCentre{92, 0, -18};

@@ -116,6 +116,13 @@ void CarShop(CityParts& p) {
            {0.95f, 0.7f, 0.15f, 1});
     p.boxes.push_back({"FlagPole", {x0 - 1.5f, y + 3, z}, {0.12f, 6, 0.12f}, layers::Walls});
   }
+  // The podium of the car on show, just before the glass, with a glowing edge to the walk.
+  Vector3 d = kCarShopPodium;
+  Vector3 at{x0 - d.x / 2 - 0.2f, y + d.y / 2, c.z};
+  AddBox(p.meshes[kPlain], at, d, {0.92f, 0.92f, 0.95f, 1});
+  AddBox(p.meshes[kGlow], at + Vector3{-d.x / 2 - 0.01f, 0, 0}, {0.02f, d.y * 0.5f, d.z},
+         {1, 0.8f, 0.25f, 1});
+  p.boxes.push_back({"CarShopPodium", at, d, layers::Default});
 }
 
 }  // namespace

@@ -5,17 +5,22 @@
 #include "content/online_templates.h"
 #include "content/ui_factory.h"
 #include "content/work_hud.h"
+#include "garage/car_selection.h"
+#include "online/city_car_shop.h"
 #include "online/connection_status.h"
 #include "online/kill_feed.h"
 #include "online/network_initialization.h"
 #include "online/plx_enter_exit_manager.h"
 #include "online/plx_enter_exit_settings.h"
 #include "online/work_trigger.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_synth.h"
 #include "platform/core/screen.h"
 #include "platform/core/tags_layers.h"
 #include "platform/net/world_link.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene_render.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "profile/save_manager.h"
@@ -54,6 +59,54 @@ Prefab KillLine() {
                   t->raycastTarget = false;
                   return line;
                 }};
+}
+
+// The car shop before the showroom: the city cars' display models on the podium (one shown at a
+// time) and the shop's panel, open while the local character stands in the shop's zone.
+void BuildCarShop(World& w, const CityPlaces& places, GameObject* canvas) {
+  GameObject* stand = w.CreateGameObject("CityCarStand");
+  stand->transform()->SetPosition(places.carShopStand);
+  // Turned a little towards the walk the player comes from.
+  stand->transform()->SetRotation(Quaternion::Euler(0, -12, 0));
+  for (int i = 0; i < kCityCarCount; ++i) BuildCityCarDisplay(w, i, stand->transform());
+  auto* audio = stand->AddComponent<AudioSource>();
+  audio->playOnAwake = false;
+  auto* shop = stand->AddComponent<CarSelection>();
+  for (int p : kCityCarPrices) shop->carPrices.push_back(p);
+  shop->purchase = synth::MakeBuyChime();
+
+  GameObject* panel = ui::Panel(w, canvas->transform(), "CarShopPanel",
+                                {A::Left, {280, 40}, {500, 460}}, {0.05f, 0.06f, 0.1f, 0.85f});
+  Transform* pt = panel->transform();
+  ui::Label(w, pt, "CarShopTitle", {A::Top, {0, -40}, {460, 60}}, "Автосалон", 44,
+            {1, 0.85f, 0.3f, 1});
+  shop->priceText = ui::Label(w, pt, "CarShopPrice", {A::Top, {0, -120}, {280, 70}}, "", 44);
+  Button* prev = ui::MakeButton(w, pt, "CarShopPrevious", {A::TopLeft, {70, -120}, {100, 90}}, "<");
+  ui::Bind(prev, shop, "ChangeCar", -1);
+  Button* next = ui::MakeButton(w, pt, "CarShopNext", {A::TopRight, {-70, -120}, {100, 90}}, ">");
+  ui::Bind(next, shop, "ChangeCar", 1);
+  shop->previousButton = prev;
+  shop->nextButton = next;
+  Button* buy = ui::MakeButton(w, pt, "CarShopBuy", {A::Top, {0, -235}, {320, 100}}, "Купить",
+                               {0.1f, 0.45f, 0.15f, 0.95f});
+  ui::Bind(buy, shop, "BuyCar");
+  shop->buy = buy;
+  Button* play = ui::MakeButton(w, pt, "CarShopPlay", {A::Top, {0, -235}, {320, 100}}, "Ехать",
+                                {0.15f, 0.3f, 0.6f, 0.95f});
+  shop->play = play;
+  auto* seller = panel->AddComponent<CityCarShop>();
+  seller->shop = shop;
+  seller->panel = panel;
+  seller->message = ui::Label(w, pt, "CarShopMessage", {A::Bottom, {0, 60}, {470, 100}}, "", 28,
+                              {1, 0.9f, 0.6f, 1});
+  ui::Bind(play, seller, "Play");
+  panel->SetActive(false);
+
+  auto* zone = w.CreateGameObject("CarShopZone")->AddComponent<CityZonePanel>();
+  zone->zone = places.carShopZone;
+  zone->target = seller;
+  zone->onEnter = "Open";
+  zone->onExit = "Close";
 }
 
 }  // namespace
@@ -122,17 +175,7 @@ void BuildCityScene(World& w, Scene&) {
     lookZone->onExit = "Close";
   }
 
-  // The car shop: its panel says what the menu's city car shop sells.
-  GameObject* carShop = ui::Panel(w, canvas->transform(), "CarShopPanel",
-                                  {A::Left, {260, 0}, {460, 220}}, {0.05f, 0.06f, 0.1f, 0.85f});
-  ui::Label(w, carShop->transform(), "CarShopTitle", {A::Top, {0, -40}, {420, 60}}, "Автосалон", 40,
-            {1, 0.85f, 0.3f, 1});
-  ui::Label(w, carShop->transform(), "CarShopText", {A::Bottom, {0, 60}, {420, 90}},
-            "Машины за ₽: меню → City car shop", 26);
-  carShop->SetActive(false);
-  auto* carZone = w.CreateGameObject("CarShopZone")->AddComponent<CityZonePanel>();
-  carZone->zone = places.carShopZone;
-  carZone->panel = carShop;
+  BuildCarShop(w, places, canvas);
 
   Plx_EnterExitManager::Instance(w);
   w.CreateGameObject("RoomLink")->AddComponent<CityRoomLink>();

@@ -52,12 +52,19 @@ constexpr float kReachHeight = 1.0f;
 
 // A city car: the garage's body on a rigid body with the vehicle controller and four wheel
 // colliders, networked and enterable.
+BuiltCar CityCarBody(World& w, int number, Transform* parent) {
+  CarStyle s = garage_data::Cars()[static_cast<size_t>(number) % 6].style;
+  s.name = "CityCar" + std::to_string(number);
+  BuiltCar car = BuildCar(w, s, parent);
+  car.body->SetColor("_Color", kCityCarPaint[number]);
+  return car;
+}
+
 GameObject* BuildCityCar(World& w, int number) {
   const garage_data::GarageCar gc = garage_data::Cars()[static_cast<size_t>(number) % 6];
   CarStyle s = gc.style;
   s.name = "CityCar" + std::to_string(number);
-  BuiltCar car = BuildCar(w, s);
-  car.body->SetColor("_Color", kCityCarPaint[number]);
+  BuiltCar car = CityCarBody(w, number, nullptr);
   GameObject* root = car.root;
   root->name = s.name;
   root->layer = layers::VehicleMeshCollider;
@@ -129,6 +136,22 @@ GameObject* BuildOnlinePlayer(World& w, const std::vector<Vector3>& spawnPoints)
   return root;
 }
 
+GameObject* BuildTarnPlayer(World& w) {
+  CharacterParts parts = BuildCharacter(w, Vector3::zero());
+  GameObject* root = parts.root;
+  root->name = kTarnPlayerName;
+  root->tag = std::string(tags::PlayerLocal);
+  parts.controller->EnabledPunchAttacks = true;
+  root->AddComponent<NetworkView>();
+  root->AddComponent<PoseSync>();
+  root->AddComponent<RemoteCharacter>();
+  auto* seat = root->AddComponent<Plx_EnterExitPlayer>();
+  seat->isTPSController = true;
+  seat->rayHeight = kReachHeight;
+  root->AddComponent<Plx_TarnPlayer>()->player = seat;
+  return root;
+}
+
 GameObject* Networked(World& w, const char* name) {
   GameObject* go = w.CreateGameObject(name);
   go->AddComponent<NetworkView>();
@@ -154,9 +177,9 @@ const OnlineTemplates& RegisterOnlineTemplates(World& world,
       add(kOnlinePlayerName, [spawnPoints](World& w) { return BuildOnlinePlayer(w, spawnPoints); });
   t.manager = add(kOnlineManagerName, [](World& w) { return Networked(w, kOnlineManagerName); });
   t.camera = add(kOnlineCameraName, [](World& w) { return Networked(w, kOnlineCameraName); });
+  RegisterCityCars(world);
   for (int i = 0; i < kCityCarCount; ++i) {
     std::string name = "CityCar" + std::to_string(i);
-    res.AddPrefab("cars/" + name, Prefab{name, [i](World& w) { return BuildCityCar(w, i); }});
     // CarModel names the resource "cars/" + the template's own name.
     t.cars.push_back(
         std::make_shared<Prefab>(Prefab{name, [i](World& w) { return BuildCityCar(w, i); }}));
@@ -170,6 +193,25 @@ const OnlineTemplates& RegisterOnlineTemplates(World& world,
   auto keep = std::make_shared<Registered>();
   keep->templates = t;
   return world.SetService(keep)->templates;
+}
+
+void RegisterCityCars(World& world) {
+  Resources& res = world.resources();
+  for (int i = 0; i < kCityCarCount; ++i) {
+    std::string name = "CityCar" + std::to_string(i);
+    if (!res.LoadPrefab("cars/" + name))
+      res.AddPrefab("cars/" + name, Prefab{name, [i](World& w) { return BuildCityCar(w, i); }});
+  }
+}
+
+void RegisterTarnPlayer(World& world) {
+  Resources& res = world.resources();
+  if (!res.LoadPrefab(kTarnPlayerName))
+    res.AddPrefab(kTarnPlayerName, Prefab{kTarnPlayerName, BuildTarnPlayer});
+}
+
+GameObject* BuildCityCarDisplay(World& w, int number, Transform* parent) {
+  return CityCarBody(w, number, parent).root;
 }
 
 void BuildLocalPlayerKit(World& w, GameObject* character, bool mobile) {

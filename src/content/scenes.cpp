@@ -7,6 +7,7 @@
 #include "content/look_shop_scene.h"
 #include "content/menu_scene.h"
 #include "content/room_screen.h"
+#include "content/tarn_enter_exit_scene.h"
 #include "content/track_scene.h"
 
 namespace carcity {
@@ -22,6 +23,7 @@ void RegisterScenes(World& world) {
   RegisterOnlineScreens(world);
   world.RegisterScene(kLookShopBuildIndex, kLookShopSceneName, BuildLookShopScene);
   world.RegisterScene(kWorkBuildIndex, kWorkSceneName, BuildWorkScene);
+  world.RegisterScene(kEnterExitBuildIndex, kEnterExitSceneName, BuildEnterExitScene);
   world.RegisterScene(kCityPreviewBuildIndex, kCityPreviewSceneName, BuildCityPreviewScene);
 }
 

@@ -48,7 +48,8 @@ void CarSelection::Refresh() {
   bool owned = Owned();
   if (play) play->gameObject()->SetActive(owned);
   if (buy) buy->gameObject()->SetActive(!owned);
-  if (!owned && priceText) priceText->SetText(std::to_string(Price()) + "₽");
+  // An owned car has no price to show (the label would still read the last unowned car's).
+  if (priceText) priceText->SetText(owned ? "" : std::to_string(Price()) + "₽");
 }
 
 void CarSelection::Update() {

@@ -10,6 +10,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/mathf.h"
+#include "platform/net/pose_sync.h"
 #include "platform/ui/image.h"
 
 namespace carcity {
@@ -249,6 +250,9 @@ void CPlayer::FallDown() {
 void CPlayer::StandUp() {
   if (!down_) return;
   down_ = false;
+  // A copy stands up where the owner respawned: no gliding there from the body's last poses.
+  if (!Mine())
+    if (auto* sync = gameObject()->GetComponent<PoseSync>()) sync->Rebase();
   auto* r = gameObject()->GetComponent<AdvancedRagdollController>();
   if (!r) return;
   if (r->State == RagdollState::Ragdolled && !r->RagdollEnabled)

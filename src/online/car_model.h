@@ -14,10 +14,13 @@ namespace carcity {
 class NetworkView;
 
 class CarModel : public Component {
-  CARCITY_COMPONENT_NO_METHODS(CarModel)
+  CARCITY_COMPONENT(CarModel)
   CARCITY_FIELD_TABLE(CarModel)
 
  public:
+  // How a change of car ended.
+  enum class Change { kDone, kSame, kOccupied, kNotOwner, kNoSlot, kNoTemplate };
+
   static constexpr int kSlots = 10;
   // Parking slot k of 0..9.
   static Vector3 ParkingSlot(int k) { return {5.07f, 2.13f, 5.f * static_cast<float>(k) - 22.41f}; }
@@ -28,11 +31,22 @@ class CarModel : public Component {
   Ref<GameObject> spawnedCar;  // the car this copy spawned (on the owner's client only)
   int slot = -1;               // the owner's place in the room list
   Vector3 spawnedAt;           // where the owner's client put its car
+  int spawnedModel = -1;       // the city car number of spawnedCar
 
   void Awake() override;
   // The view is only numbered once the network has built the object, so the spawn waits for
   // Start.
   void Start() override;
+
+  // On the owner's client: takes this player's car away on every client and puts city car `car`
+  // at the same parking slot instead. Refused while anybody sits in the car (a character riding
+  // in it would go with it), and when it already is that car.
+  Change ChangeCar(int car);
+  // By name: the profile's city car.
+  void ChangeToProfileCar();
+
+ private:
+  bool Spawn(int car);
 };
 
 }  // namespace carcity

@@ -6,6 +6,7 @@
 #include "online/plx_events.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/net/pose_sync.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
@@ -164,6 +165,7 @@ void Plx_EnterExitPlayer::RPCEnterVehicle(int playerId, int vehicleId) {
   GameObject* car = net ? net->FindObject(vehicleId) : nullptr;
   if (!character || !car) return;
   SeatInVehicle(character->transform(), car->transform());
+  if (auto* sync = character->GetComponent<PoseSync>()) sync->Rebase();
 }
 
 void Plx_EnterExitPlayer::RPCExitVehicle(int playerId, int vehicleId) {
@@ -171,6 +173,8 @@ void Plx_EnterExitPlayer::RPCExitVehicle(int playerId, int vehicleId) {
   auto* car = ByViewId<Plx_EnterExitVehicle>(world(), vehicleId);
   if (!character || !car) return;
   PlaceBesideVehicle(character->transform(), *car);
+  // The poses from before the ride would walk the copy back to where it got in.
+  if (auto* sync = character->gameObject()->GetComponent<PoseSync>()) sync->Rebase();
 }
 
 }  // namespace carcity

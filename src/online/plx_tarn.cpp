@@ -115,7 +115,17 @@ void Plx_TarnManagerEnterExit::Start() {
   NetworkService& net = Network(world());
   registered_ = &net.client();
   registered_->AddListener(this);
-  if (net.client().IsConnectedAndReady()) return;
+  // Already connected (come from another online screen): carry on from where the client is,
+  // rather than wait for a connection that has already been made.
+  if (net.client().IsConnectedAndReady()) {
+    if (net.client().InRoom())
+      OnJoinedRoom();
+    else if (net.client().InLobby())
+      OnJoinedLobby();
+    else
+      OnConnectedToMaster();
+    return;
+  }
   world().log().Write("Connecting to the room server");
   Info("Entering to lobby");
   net.Connect("New Player " + std::to_string(world().random().Range(0, 99999)));
@@ -149,6 +159,7 @@ void Plx_TarnManagerEnterExit::Spawn() {
   Plx_EnterExitManager::Instance(world())->activePlayer = go->GetComponent<Plx_EnterExitPlayer>();
   for (auto& o : disableOnJoin)
     if (o) o->SetActive(false);
+  if (onSpawned) onSpawned(go);
 }
 
 }  // namespace carcity

@@ -2,6 +2,8 @@
 // Which copies take input: the character and the cars follow whether this client owns them,
 // every frame; a car's owner hands it to any client that asks. And a self-contained
 // connect-and-spawn manager for scenes that carry it instead of the room screen's flow.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -52,6 +54,8 @@ class Plx_TarnManagerEnterExit : public Component, public net::ClientListener {
   std::string player;  // the walking character's template, by resource name
   Ref<Transform> spawnPos;
   std::vector<Ref<GameObject>> enableOnJoin, disableOnJoin;
+  // The scene's own set-up of the character just spawned (its camera and HUD, say).
+  std::function<void(GameObject*)> onSpawned;
 
   ~Plx_TarnManagerEnterExit() override;
   void Start() override;

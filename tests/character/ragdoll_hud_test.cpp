@@ -253,6 +253,31 @@ TEST(Hud, CursorLockedOnDesktopFreedForTheDeathPanel) {
   EXPECT_FALSE(phone.w.service<Screen>()->cursorLocked);
 }
 
+// While a panel has freed the cursor the rig locked (a shop's buttons), moving the mouse to the
+// panel leaves the camera where it looks; locked again, the mouse turns it as before.
+TEST(Hud, TheMouseTurnsTheCameraOnlyWhileTheCursorIsLocked) {
+  KitWorld k;
+  Screen* s = k.w.service<Screen>();
+  ASSERT_TRUE(s->cursorLocked);
+  float x = 640;
+  auto sweep = [&] {
+    float before = k.rig->rotY;
+    for (int i = 0; i < 10; ++i) {
+      x += 20;
+      k.src->MouseMove({x, 360});
+      k.Frames(1);
+    }
+    return k.rig->rotY - before;
+  };
+  k.src->MouseMove({x, 360});
+  k.Frames(1);
+  EXPECT_GT(sweep(), 30.f);
+  s->SetCursor(false, true);
+  EXPECT_EQ(sweep(), 0.f);
+  s->SetCursor(true, false);
+  EXPECT_GT(sweep(), 30.f);
+}
+
 // A held phone button brightens and grows in real time; let go, it fades and shrinks back. The
 // stick does the same while a finger is on it.
 TEST(Hud, PhoneButtonsAnimateTheirPress) {

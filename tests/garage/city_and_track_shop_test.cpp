@@ -93,6 +93,7 @@ TEST(CarSelection, StepsInARingAndSavesEveryStepAsTheProfilesCar) {
   s.shop->ChangeCar(1);
   EXPECT_EQ(s.ShownChild(), 0);
   EXPECT_EQ(s.StoredCurrentCar(), 0);
+  EXPECT_EQ(s.price->text(), "") << "an owned car shows no price, not the last one's";
 }
 
 TEST(CarSelection, BuysWithExactlyTheBalanceAndRefusesWhatItCannotPay) {

@@ -118,6 +118,13 @@ TEST_F(CityGrid, ZonesStandClearOfTheLotAndOfEachOther) {
     // Read from the walk, west of the places: the text's front faces -x.
     EXPECT_GT((found->transform()->rotation() * Vector3{0, 0, 1}).x, 0.9f) << sg.text;
   }
+  // The car on show stands on the car shop's podium, beside the zone the shop opens from.
+  RaycastHit podium;
+  ASSERT_TRUE(Physics::Raycast(w, places.carShopStand + Vector3{0, 1, 0}, {0, -1, 0}, podium, 3));
+  EXPECT_NEAR(podium.point.y, places.carShopStand.y, 0.05f);
+  EXPECT_LT(std::fabs(places.carShopStand.x - places.carShopZone.max.x), 2.f);
+  EXPECT_GT(places.carShopStand.z, places.carShopZone.min.z);
+  EXPECT_LT(places.carShopStand.z, places.carShopZone.max.z);
   // The look shop's model stands on the booth's podium, inside the booth's zone.
   RaycastHit floor;
   ASSERT_TRUE(Physics::Raycast(w, places.lookShopStand + Vector3{0, 1, 0}, {0, -1, 0}, floor, 3));

@@ -1,7 +1,10 @@
 // Getting into and out of cars in the online city, with a real room server and a World per
 // player: the prompt and the key, the one-second guard, the speed limit and the place beside the
 // car, and every other client (a late joiner too) seeing the same.
+#include <algorithm>
+
 #include "city_session.h"
+#include "online/c_player.h"
 
 namespace carcity::testing {
 namespace {
@@ -160,10 +163,75 @@ TEST_F(EnterExit, OthersAndALateJoinerSeeTheSameSeat) {
     ASSERT_TRUE(Frames([&] { return !Hidden(other->Character(a.actor())); }));
     Transform* t = other->Character(a.actor())->transform();
     EXPECT_EQ(t->parent(), nullptr);
-    // Beside the car, where the owner's poses keep it.
-    EXPECT_TRUE(Frames([&] { return (t->position() - beside).magnitude() < 0.5f; }, 2000))
-        << "at " << t->position().x << " " << t->position().z;
+    // Beside the car from the first frame on, where the owner's poses keep it: never back at
+    // the spot it got in from, where its last poses before the ride were.
+    float farthest = 0;
+    for (int i = 0; i < 40; ++i) {
+      farthest = std::max(farthest, (t->position() - beside).magnitude());
+      Frames(1);
+    }
+    EXPECT_LT(farthest, 0.5f);
   }
+}
+
+// After a short ride the copy comes out beside the car and stays there: the poses from before
+// the ride (at the spot it got in from, metres away) are not played again on the way out.
+TEST_F(EnterExit, ACopyGettingOutGoesStraightToTheCarsSide) {
+  CityClient& a = Add();
+  CityClient& b = Add();
+  Join(a, "a");
+  Join(b, "b");
+  ASSERT_TRUE(Frames([&] { return AllSeeEveryone(); }));
+  Frames(10);
+  Vector3 before = a.Character()->transform()->position();
+  a.Manager()->waitTime = 5;
+  a.Character()->GetIn(a.Car());
+  ASSERT_TRUE(Frames([&] { return Hidden(b.Character(a.actor())); }));
+  Frames(10);
+  a.Manager()->waitTime = 5;
+  a.Character()->GetOut();
+  Vector3 beside = a.Character()->transform()->position();
+  ASSERT_GT((beside - before).magnitude(), 3.f) << "got in from a spot away from the car";
+  Transform* copy = b.Character(a.actor())->transform();
+  ASSERT_TRUE(Frames([&] { return !Hidden(b.Character(a.actor())); }));
+  float farthest = 0;
+  for (int i = 0; i < 40; ++i) {
+    farthest = std::max(farthest, (copy->position() - beside).magnitude());
+    Frames(1);
+  }
+  EXPECT_LT(farthest, 0.5f);
+}
+
+// A respawn takes the copy from the body straight to the spawn point, never across the ground
+// between them.
+TEST_F(EnterExit, ARespawnedCopyGoesStraightToTheSpawnPoint) {
+  CityClient& a = Add();
+  CityClient& b = Add();
+  Join(a, "a");
+  Join(b, "b");
+  ASSERT_TRUE(Frames([&] { return AllSeeEveryone(); }));
+  CPlayer* mine = a.Of<CPlayer>();
+  Vector3 away = mine->spawnPoint + Vector3{0, 0, 12};
+  mine->transform()->SetPosition(away);
+  Transform* copy = b.Character(a.actor())->transform();
+  ASSERT_TRUE(Frames([&] { return (copy->position() - away).magnitude() < 0.5f; }));
+  b.Of<CPlayer>(a.actor())->TakeDamage(100, "b");
+  ASSERT_TRUE(Frames([&] { return b.Of<CPlayer>(a.actor())->down() && mine->down(); }));
+  Frames(5);
+  mine->Respawn();
+  // The body may still be settling a little; what must not happen is a glide over the 12 m.
+  // (The owner itself now and then stands up where the body lay instead of at the spawn
+  // point; the copy then stays there with it.)
+  bool arrived = false;
+  for (int i = 0; i < 300 && !arrived; ++i) {
+    Frames(1);
+    float fromSpawn = (copy->position() - mine->spawnPoint).magnitude();
+    ASSERT_TRUE(fromSpawn < 0.5f || fromSpawn > 9.f)
+        << "frame " << i << ": " << fromSpawn << " m from the spawn point";
+    arrived = (copy->position() - mine->transform()->position()).magnitude() < 0.5f &&
+              !b.Of<CPlayer>(a.actor())->down();
+  }
+  EXPECT_TRUE(arrived) << "the copy is where the owner stands";
 }
 
 // A get-in call naming a character its sender does not own moves nobody.

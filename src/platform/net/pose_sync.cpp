@@ -137,6 +137,15 @@ void PoseSync::OnPoseReceived(Vector3 position, Quaternion rotation,
     haveOffset_ = false;
     shownTime_ = -1e300;
     hasPose = false;
+    rebased_ = false;
+  }
+  if (rebased_) {
+    // Sent before the copy was placed anew (unless the sender's clock started again).
+    if (s.senderTime <= rebasedAfter_ && s.senderTime + kStreamGap >= rebasedAfter_) {
+      ++posesDropped;
+      return;
+    }
+    rebased_ = false;
   }
   if (!samples_.empty() && (s.senderTime + kStreamGap < samples_.back().senderTime ||
                             s.senderTime > samples_.back().senderTime + kStreamGap)) {
@@ -164,6 +173,17 @@ void PoseSync::OnPoseReceived(Vector3 position, Quaternion rotation,
     extra = samples_.back().extra;
     if (readExtra) readExtra(extra);
   }
+}
+
+void PoseSync::Rebase() {
+  if (!samples_.empty()) {
+    rebasedAfter_ = std::max(samples_.back().senderTime, rebased_ ? rebasedAfter_ : -1e300);
+    rebased_ = true;
+  }
+  samples_.clear();
+  hasPose = false;
+  shownTime_ = -1e300;
+  extrapolating = false;
 }
 
 void PoseSync::ShowCopy() {

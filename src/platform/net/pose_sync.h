@@ -48,6 +48,10 @@ class PoseSync : public Component {
 
   // Called by the network service with a received pose of this object's view.
   void OnPoseReceived(Vector3 position, Quaternion rotation, const std::vector<uint8_t>& payload);
+  // A copy was just placed by other means (out of a car, a respawn): the poses held so far are
+  // forgotten, the copy stays where it was put until the owner's next pose, which it then takes
+  // at once. A pose sent before that moment and arriving after it is dropped.
+  void Rebase();
 
   void Update() override;
 
@@ -70,6 +74,8 @@ class PoseSync : public Component {
   bool haveOffset_ = false;
   double shownTime_ = -1e300;  // sender time last shown; never goes back
   int32_t streamOwner_ = 0;    // the actor whose poses the samples are
+  double rebasedAfter_ = 0;    // after a Rebase: the newest sender time it forgot
+  bool rebased_ = false;
 };
 
 }  // namespace carcity

@@ -130,6 +130,48 @@ TEST_F(PoseSyncTest, LateAndRepeatedPosesAreDroppedAndACopyNeverStepsBack) {
   EXPECT_EQ(mine->posesReceived, 0);
 }
 
+// A copy placed by other means (out of a car, respawned) stays there instead of following the
+// poses from before the move, and takes the owner's next pose at once.
+TEST_F(PoseSyncTest, ARebasedCopyHoldsItsNewPlaceUntilTheNextPose) {
+  TwoWithACar();
+  car->GetComponent<PoseSync>()->sendRate = 0;  // only the poses below reach the copy
+  auto* theirs = copy->GetComponent<PoseSync>();
+  uint32_t t0 = static_cast<uint32_t>(b->world->time().unscaledTime * 1000);
+  Quaternion q = Quaternion::identity();
+  theirs->OnPoseReceived({0, 0, 0}, q, Payload(t0));
+  theirs->OnPoseReceived({1, 0, 0}, q, Payload(t0 + 50));
+  theirs->OnPoseReceived({2, 0, 0}, q, Payload(t0 + 100));
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_LT(copy->transform()->position().x, 2.5f);
+
+  const Vector3 placed{20, 0, 5};
+  copy->transform()->SetPosition(placed);
+  theirs->Rebase();
+  EXPECT_FALSE(theirs->hasPose);
+  // A pose sent before the move, overtaken by it on the way, is not shown either.
+  int dropped = theirs->posesDropped;
+  theirs->OnPoseReceived({2, 0, 0}, q, Payload(t0 + 90));
+  theirs->OnPoseReceived({2, 0, 0}, q, Payload(t0 + 100));
+  EXPECT_EQ(theirs->posesDropped, dropped + 2);
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    ASSERT_EQ(copy->transform()->position(), placed) << "frame " << i;
+  }
+
+  theirs->OnPoseReceived({21, 0, 5}, q, Payload(t0 + 600));
+  EXPECT_EQ(copy->transform()->position(), Vector3(21, 0, 5)) << "taken at once";
+  theirs->OnPoseReceived({22, 0, 5}, q, Payload(t0 + 650));
+  float last = 21;
+  for (int i = 0; i < 20; ++i) {
+    Frame();
+    float x = copy->transform()->position().x;
+    ASSERT_GE(x, last) << "frame " << i;
+    ASSERT_LE(x, 22 + 20 * theirs->maxExtrapolation + 0.05f) << "frame " << i;
+    last = x;
+  }
+  EXPECT_GT(last, 21.5f) << "interpolating again from the new place";
+}
+
 TEST_F(PoseSyncTest, ALateJoinerStartsWhereTheObjectIsNow) {
   TwoWithACar();
   car->transform()->SetPosition({30, 2, -4});
