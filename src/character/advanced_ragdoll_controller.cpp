@@ -134,21 +134,24 @@ void AdvancedRagdollController::Update() {
       transform()->SetPosition(Hips->position());  // the root follows the ragdoll
     }
   }
-  if (State == RagdollState::WaitStablePosition) {
-    // Told to get up straight from standing: no lying pose has been looked at yet.
-    if (!probed_) ProbeFaceDown();
-    if (HipsParent && Hips->parent() != HipsParent.get()) Hips->SetParent(HipsParent.get());
-    for (BoneTransformInfo& b : bones)
-      if (b.Transform) {
-        b.StoredPosition = b.Transform->localPosition();
-        b.StoredRotation = b.Transform->localRotation();
-      }
-    GetUp();
-    State = RagdollState::BlendToAnim;
-  }
+  if (State == RagdollState::WaitStablePosition) BeginGetUp();
   // Which way up it lies matters only off its feet: a standing body makes no ray.
   probed_ = State != RagdollState::Animated;
   if (probed_) ProbeFaceDown();
+}
+
+void AdvancedRagdollController::BeginGetUp() {
+  if (!ready_) return;
+  // Told to get up straight from standing: no lying pose has been looked at yet.
+  if (!probed_) ProbeFaceDown();
+  if (HipsParent && Hips->parent() != HipsParent.get()) Hips->SetParent(HipsParent.get());
+  for (BoneTransformInfo& b : bones)
+    if (b.Transform) {
+      b.StoredPosition = b.Transform->localPosition();
+      b.StoredRotation = b.Transform->localRotation();
+    }
+  GetUp();
+  State = RagdollState::BlendToAnim;
 }
 
 void AdvancedRagdollController::ProbeFaceDown() {

@@ -63,6 +63,9 @@ class AdvancedRagdollController : public Component {
   void SetTransformRotationToBodyDirection();
   Vector3 BodyDirection() const;
   void SetWaitStablePositionInvoked() { State = RagdollState::WaitStablePosition; }
+  // The WaitStablePosition step now rather than in the next Update: the hips go back under the
+  // root and the get-up starts, so that moving the root right after carries the whole body.
+  void BeginGetUp();
 
  private:
   // Looks whether the ground lies just ahead of the hips (GetUpFromBelly).

@@ -122,6 +122,9 @@ void CPlayer::Respawn() {
   if (!Mine()) return;
   health = kFullHealth;
   const int32_t id = PV ? PV->viewID : 0;
+  // Stand up here and now: our own "RPC_SetRagdoll" comes back from the server a few frames
+  // later, and until then a lying body would pull the character back to where it lies.
+  StandUp();
   if (PV && PV->service) {
     PV->RPC("RPC_SetHealthBar", net::RpcTarget::kAllBuffered, {id, kFullHealth});
     PV->RPC("RPC_SetRagdoll", net::RpcTarget::kAll, {id});
@@ -257,8 +260,10 @@ void CPlayer::StandUp() {
   if (!r) return;
   if (r->State == RagdollState::Ragdolled && !r->RagdollEnabled)
     r->State = RagdollState::Animated;  // told to fall and to stand in one go: never fell
-  else if (r->State == RagdollState::Ragdolled || r->State == RagdollState::Dead)
+  else if (r->State == RagdollState::Ragdolled || r->State == RagdollState::Dead) {
     r->State = RagdollState::WaitStablePosition;
+    r->BeginGetUp();  // the hips back under the root before anything moves it
+  }
 }
 
 }  // namespace carcity

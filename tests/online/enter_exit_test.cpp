@@ -219,19 +219,20 @@ TEST_F(EnterExit, ARespawnedCopyGoesStraightToTheSpawnPoint) {
   ASSERT_TRUE(Frames([&] { return b.Of<CPlayer>(a.actor())->down() && mine->down(); }));
   Frames(5);
   mine->Respawn();
-  // The body may still be settling a little; what must not happen is a glide over the 12 m.
-  // (The owner itself now and then stands up where the body lay instead of at the spawn
-  // point; the copy then stays there with it.)
+  // The owner is at the spawn point from the respawn on, its own stand-up call coming back from
+  // the server included; the copy jumps there, never gliding over the 12 m.
   bool arrived = false;
-  for (int i = 0; i < 300 && !arrived; ++i) {
-    Frames(1);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_LT((mine->transform()->position() - mine->spawnPoint).magnitude(), 0.3f)
+        << "frame " << i << ": the owner left the spawn point";
     float fromSpawn = (copy->position() - mine->spawnPoint).magnitude();
     ASSERT_TRUE(fromSpawn < 0.5f || fromSpawn > 9.f)
         << "frame " << i << ": " << fromSpawn << " m from the spawn point";
-    arrived = (copy->position() - mine->transform()->position()).magnitude() < 0.5f &&
-              !b.Of<CPlayer>(a.actor())->down();
+    arrived = fromSpawn < 0.5f && !b.Of<CPlayer>(a.actor())->down();
+    if (arrived && i >= 100) break;  // and the get-up is over
+    Frames(1);
   }
-  EXPECT_TRUE(arrived) << "the copy is where the owner stands";
+  EXPECT_TRUE(arrived) << "the copy stands at the spawn point";
 }
 
 // A get-in call naming a character its sender does not own moves nobody.
