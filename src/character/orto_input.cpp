@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/ui/event_system.h"
 
 namespace carcity {
 namespace {
@@ -115,9 +116,33 @@ void OrtoInputSystem::Refresh() {
            : e == Edge::Held ? in->GetButton(name)
                              : in->GetButtonUp(name);
   };
+  // A left click that lands on the UI (a HUD button, a panel) is the UI's: from its press to
+  // its release the mouse's part of Fire1 is left out, so it throws no punch and fires no shot.
+  // Keys and pad buttons of Fire1 still count.
+  if (in && in->GetMouseButtonDown(0)) {
+    EventSystem* ui = EventSystem::current(world());
+    mouseOnUi_ = ui && ui->IsPointerOverGameObject();
+  } else if (in && !in->GetMouseButton(0) && !in->GetMouseButtonUp(0)) {
+    mouseOnUi_ = false;
+  }
+  auto fire1 = [&](Edge e) {
+    if (!mouseOnUi_) return device("Fire1", e);
+    for (const InputAxis& a : in->axes()) {
+      if (a.name != "Fire1") continue;
+      for (KeyCode k : a.positive)
+        if (e == Edge::Down ? in->GetKeyDown(k) : e == Edge::Held ? in->GetKey(k) : in->GetKeyUp(k))
+          return true;
+      for (PadButtonId b : a.padButtons)
+        if (e == Edge::Down   ? in->GetPadButtonDown(b)
+            : e == Edge::Held ? in->GetPadButton(b)
+                              : in->GetPadButtonUp(b))
+          return true;
+    }
+    return false;
+  };
   auto pass = [&](Edge e, bool BV::*f, bool& shoot, bool& aim, bool& reload, bool& run, bool& jump,
                   bool& crouch, bool& roll, bool& pickup, bool& enter, bool& next, bool& prev) {
-    shoot = mobile ? Flag(ShotButton, f) : device("Fire1", e);
+    shoot = mobile ? Flag(ShotButton, f) : fire1(e);
     aim = mobile ? Flag(AimingButton, f) : device("Fire2", e);
     jump = device("Jump", e) || Flag(JumpButton, f);
     run = device("Run", e) || Flag(RunButton, f) || Flag(RunButtonRight, f);

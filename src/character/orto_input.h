@@ -53,6 +53,12 @@ class OrtoInputSystem : public Component {
   void Awake() override;
   // The per-frame merge (down, held, up states, axes, then the phone buttons' visibility).
   void Refresh();
+
+  // The left mouse button's press began over the UI (held until its release).
+  bool mouseOnUi() const { return mouseOnUi_; }
+
+ private:
+  bool mouseOnUi_ = false;
 };
 
 // The facade. Every call finds the scene's OrtoInputSystem first (kept per World, found again

@@ -10,6 +10,7 @@
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_automation.h"
 #include "platform/ui/ui_builders.h"
 #include "platform/ui/ui_system.h"
@@ -190,6 +191,55 @@ TEST(OrtoInput, ShotAndAimFollowTheLayoutOtherButtonsAlwaysWork) {
     t.Frame();
     EXPECT_EQ(t.Down(Btn::ShotButton), !mobile) << mobile;
   }
+}
+
+// A left click on a HUD button is the button's: from its press to its release it is no shot or
+// punch, while the fire key still is one; a click that misses the UI fires.
+TEST(OrtoInput, AClickOnTheUiDoesNotReachTheFireButton) {
+  InputWorld t(false);
+  Button* button = CreateButton(t.w, FindIncludingInactive(t.w, "Canvas")->transform(), "AdButton",
+                                "Watch an ad");
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  t.Frame();
+  t.src->MouseMove(t.Centre("AdButton"));
+  t.Frame();
+  t.src->MouseDown(0);
+  t.Frame();
+  EXPECT_FALSE(t.Down(Btn::ShotButton));
+  EXPECT_FALSE(t.Held(Btn::ShotButton));
+  t.src->KeyDown(KeyCode::LeftControl);
+  t.Frame();
+  EXPECT_TRUE(t.Down(Btn::ShotButton)) << "the fire key works while the mouse is held on the UI";
+  t.src->KeyUp(KeyCode::LeftControl);
+  t.Frame();
+  t.src->MouseMove({5, 5});  // off the button before the release: still the UI's press
+  t.Frame();
+  EXPECT_FALSE(t.Held(Btn::ShotButton));
+  t.src->MouseUp(0);
+  t.Frame();
+  EXPECT_FALSE(t.Up(Btn::ShotButton));
+
+  t.src->MouseMove(t.Centre("AdButton"));
+  t.Frame();
+  t.src->MouseDown(0);
+  t.Frame();
+  t.src->MouseUp(0);
+  t.Frame();
+  EXPECT_EQ(clicks, 1) << "the button itself still gets its click";
+  EXPECT_FALSE(t.Down(Btn::ShotButton));
+
+  // Where no UI lies the same click fires.
+  t.src->MouseMove({5, 5});
+  t.Frame();
+  t.src->MouseDown(0);
+  t.Frame();
+  EXPECT_TRUE(t.Down(Btn::ShotButton));
+  t.Frame();
+  EXPECT_TRUE(t.Held(Btn::ShotButton));
+  t.src->MouseUp(0);
+  t.Frame();
+  EXPECT_TRUE(t.Up(Btn::ShotButton));
 }
 
 TEST(OrtoInput, InteractRaisesPickupAndEnterVehicleTogether) {
