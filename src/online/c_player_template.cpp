@@ -72,7 +72,8 @@ CPlayer* AddNetworkedPlayer(World& w, GameObject* character, std::vector<Vector3
   text->fontSize = 48;
   text->characterSize = 0.004f;
   name->AddComponent<PlayerName>();
-  Shape(w, "HealthBarBack", overhead->transform(), {0, 0, 0.005f},
+  // The canvas's forward points at the camera: the backing sits behind the fill (-Z).
+  Shape(w, "HealthBarBack", overhead->transform(), {0, 0, -0.01f},
         meshes::Box({kBarWidth, kBarHeight, 0.005f}), Flat({0.05f, 0.05f, 0.05f, 1}, false));
   // The fill scales about its left end.
   GameObject* pivot = w.CreateGameObject("HealthBarFill", overhead->transform());
