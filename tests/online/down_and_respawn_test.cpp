@@ -60,5 +60,33 @@ TEST_F(DownAndRespawn, TheBodyLiesOnEveryClientAndStandsUpAtTheSpawnPoint) {
   }
 }
 
+// Face to face, as after a fight: the falling copy touches the other player's body on the
+// client where that body is the local character.
+TEST_F(DownAndRespawn, ABodyFallingAgainstTheOtherPlayerLiesWhereTheOwnersLies) {
+  CityClient& a = Add();
+  CityClient& b = Add();
+  Join(a, "a");
+  Join(b, "b");
+  ASSERT_TRUE(Frames([&] { return AllSeeEveryone(); }));
+  CPlayer* mine = a.Of<CPlayer>();
+  CPlayer* copy = b.Of<CPlayer>(a.actor());
+  const Vector3 at = mine->spawnPoint + Vector3{0, 0, 12};
+  mine->transform()->SetPositionAndRotation(at, Quaternion::identity());
+  Transform* boris = b.Character()->transform();
+  boris->SetPositionAndRotation(at + Vector3{0, 0, 0.45f}, Quaternion::Euler(0, 180, 0));
+  ASSERT_TRUE(Frames([&] { return FlatDistance(copy->transform()->position(), at) < 0.3f; }));
+  Frames(25);
+  const float standing = HeadHeight(mine);
+  copy->TakeDamage(100, "b");
+  ASSERT_TRUE(Frames([&] { return mine->down() && copy->down(); }));
+  for (int i = 0; i < 100; ++i) {
+    Frames(1);
+    ASSERT_LT(FlatDistance(copy->transform()->position(), at), 3.f) << "frame " << i;
+  }
+  EXPECT_LT(HeadHeight(copy), standing - 1.0f) << "the copy lies on the ground";
+  EXPECT_LT(FlatDistance(copy->transform()->position(), mine->transform()->position()), 0.6f)
+      << "the copy lies where the owner's body lies";
+}
+
 }  // namespace
 }  // namespace carcity::testing
