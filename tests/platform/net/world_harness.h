@@ -4,6 +4,7 @@
 // objects: a Target that records the calls it gets, and a PoseSync.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -86,6 +87,15 @@ class WorldFixture : public ::testing::Test {
     ASSERT_TRUE(Frames([&] { return p.client().IsConnectedAndReady(); }));
     p.client().JoinOrCreateRoom(room);
     ASSERT_TRUE(Frames([&] { return p.client().InRoom(); }));
+    // The others hear of the newcomer a frame or more later, on a loaded machine even later:
+    // wait for that too, so that what a test watches from here on is only what comes next.
+    int32_t actor = p.actor();
+    ASSERT_TRUE(Frames([&] {
+      return std::all_of(peers.begin(), peers.end(), [&](const auto& q) {
+        const net::Client& c = q->client();
+        return q.get() == &p || !c.InRoom() || c.room().name != room || c.FindPlayer(actor);
+      });
+    }));
   }
 
   Log serverLog;
