@@ -71,8 +71,9 @@ class CPlayerTest : public RoomWorlds {
 
 TEST_F(CPlayerTest, SpawnPointLookAndTagOnEveryClient) {
   // The spawn point is the one of the owner's place in the room's player list.
-  EXPECT_EQ(a_->PlayerOf(idA_)->transform()->position().x, SpawnPointOf(0).x);
-  EXPECT_EQ(b_->PlayerOf(idB_)->transform()->position().x, SpawnPointOf(1).x);
+  // (Near, not equal: frames have run since, and a character standing on the ground may settle.)
+  EXPECT_NEAR(a_->PlayerOf(idA_)->transform()->position().x, SpawnPointOf(0).x, 1e-3f);
+  EXPECT_NEAR(b_->PlayerOf(idB_)->transform()->position().x, SpawnPointOf(1).x, 1e-3f);
   EXPECT_EQ(b_->PlayerOf(idB_)->spawnPoint, SpawnPointOf(1));
   for (auto& p : peers_) {
     for (int32_t id : {idA_, idB_}) {
