@@ -38,13 +38,26 @@ btScalar Damping(float drag) {
   return std::clamp<btScalar>(1 - std::exp(-std::max(drag, 0.f)), 0, 1);
 }
 
+// A side nothing can push and that senses nothing: a kinematic body, or a solid collider with no
+// body. Two of them never touch (a kinematic limb that follows the animation against the ground
+// or another limb), so they are never paired and cost no contact work; rays still see both.
+bool Still(const ObjectInfo& i) {
+  if (i.dynamic || i.trigger) return false;
+  return i.body != nullptr || (i.collider && !i.collider->owner);
+}
+
 }  // namespace
+
+uint32_t LayerBit(const Collider& c) {
+  return 1u << std::clamp(c.gameObject()->layer, 0, 31);
+}
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   auto* a = InfoOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   auto* b = InfoOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b) return true;
   if (!a->moving && !b->moving) return false;
+  if (Still(*a) && Still(*b)) return false;
   // A body never touches its own colliders (its triggers, its triangle meshes).
   Rigidbody* ra = a->body ? a->body->raw : (a->collider ? a->collider->owner : nullptr);
   Rigidbody* rb = b->body ? b->body->raw : (b->collider ? b->collider->owner : nullptr);
@@ -186,11 +199,15 @@ void PhysicsWorld::Impl::Bind() {
 
 // ---- colliders with objects of their own
 
-void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
+void PhysicsWorld::Impl::SyncColliders(bool query, uint32_t layers) {
   for (auto& up : colliders) {
     Collider::Entry* e = up.get();
     if (e->body) continue;  // part of a compound
     Collider* c = e->raw;
+    if (layers != ~0u && !(layers & LayerBit(*c))) continue;
+    // No Transform changed since a query brought it in: its pose needs no look.
+    const bool posesKnown = query && syncGeneration != 0 && e->queryAt == syncGeneration;
+    e->queryAt = query ? syncGeneration : 0;
     // Its object unchanged since its pose was read: the scale and pose read then still hold.
     const bool unmoved = posesKnown || (e->shape && e->poseReadAt != 0 &&
                                         e->transform->changedAt() <= e->poseReadAt);
@@ -249,6 +266,7 @@ void PhysicsWorld::Impl::SyncColliders(bool posesKnown) {
       e->info.layer = layer;
       e->info.moving = moving;
       e->info.dynamic = false;
+      e->info.trigger = c->isTrigger;
       dynamics.addCollisionObject(e->object.get(), btBroadphaseProxy::DefaultFilter,
                                   btBroadphaseProxy::AllFilter);
       e->inWorld = true;
@@ -655,20 +673,29 @@ void PhysicsWorld::Impl::SweepFastBodies() {
 
 // ---- the step
 
-void PhysicsWorld::Impl::PrepareQueries() {
+void PhysicsWorld::Impl::PrepareQueries(int layerMask) {
   Bind();
   World* w = world();
   uint64_t now = w ? w->transformGeneration() : 0;
-  bool posesKnown = now != 0 && now == queryPoses;
+  const uint32_t want = static_cast<uint32_t>(layerMask);
   syncGeneration = now;
-  SyncColliders(posesKnown);
-  for (auto& b : bodies) SyncBody(b.get(), lastDt, true, posesKnown);
-  queryPoses = now;
+  SyncColliders(true, want);
+  for (auto& up : bodies) {
+    Rigidbody::Entry* b = up.get();
+    // A body none of whose colliders is on the query's layers cannot be hit by it.
+    uint32_t layers = 0;
+    for (const Collider::Entry* c : b->children) layers |= LayerBit(*c->raw);
+    if (!(layers & want)) continue;
+    // No Transform changed since a query brought it in: only fields can have changed.
+    const bool posesKnown = now != 0 && b->queryAt == now;
+    b->queryAt = now;
+    SyncBody(b, lastDt, true, posesKnown);
+  }
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
-  queryPoses = 0;
+  for (auto& b : bodies) b->queryAt = 0;  // the colliders' are cleared by their sync below
   syncGeneration = world() ? world()->transformGeneration() : 0;
   // Entries whose components went away without telling us (destroyed with their World).
   Bind();

@@ -47,16 +47,16 @@ struct PhysicsWorld::Impl {
   bool bindingDirty = true;
   uint64_t hierarchyGen = 0;
   float lastDt = 0.02f;
-  // The World's transform count when queries last brought poses in (0: not since the step).
-  uint64_t queryPoses = 0;
   // The World's transform count when the current step or query began bringing poses in.
   uint64_t syncGeneration = 0;
   std::map<std::pair<uint64_t, uint64_t>, PairRecord> pairs;  // touching after the last step
 
   void Clear();
   void Step(float dt);
-  // Brings colliders and moved bodies in without stepping, so queries see the scene as it is.
-  void PrepareQueries();
+  // Brings colliders and moved bodies on `layerMask`'s layers in without stepping, so a query on
+  // those layers sees the scene as it is. The rest wait for a query that looks at them or for
+  // the step.
+  void PrepareQueries(int layerMask);
   void Interpolate(float alpha);
   // Before the frame's fixed steps: interpolated bodies back to their simulated poses, so code in
   // the fixed step reads and moves them from there.
@@ -80,19 +80,26 @@ struct PhysicsWorld::Impl {
  private:
   void Bind();
   void DetachCollider(Collider::Entry* e);
-  // `posesKnown`: no Transform changed since the last sync for queries, so poses need no look.
-  void SyncColliders(bool posesKnown = false);
+  // `query`: for a query, which skips the pose look of a collider that a query since the step
+  // already brought in at the World's current transform count. `layers`: only colliders on
+  // these layers (a query's); the step brings all in.
+  void SyncColliders(bool query = false, uint32_t layers = ~0u);
   void SyncBody(Rigidbody::Entry* b, float dt, bool query, bool posesKnown = false);
   void SyncQueryPose(Rigidbody::Entry* b);
   void RebuildCompound(Rigidbody::Entry* b);
   void ApplyMass(Rigidbody::Entry* b);
   void StepWheels(float dt);
   void SyncJoints();
+  static bool Moves(const Rigidbody::Entry* a, const Rigidbody::Entry* b);
+  void Simulate(CharacterJoint::Entry* e, bool on);
   void SweepFastBodies();
   void WriteBack();
   void Contacts();
   void Deliver(const std::vector<std::pair<int, PairRecord>>& events);
 };
+
+// The bit of the layer of a collider's object.
+uint32_t LayerBit(const Collider& c);
 
 // Where a body's object sits for a Bullet pose (Bullet's origin is the centre of mass).
 void ObjectPoseOf(const Rigidbody::Entry& b, const btTransform& t, Vector3& pos, Quaternion& rot);

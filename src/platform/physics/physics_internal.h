@@ -38,6 +38,7 @@ struct ObjectInfo {
   Collider::Entry* collider = nullptr;  // a collider with an object of its own
   bool moving = false;                  // dynamic, kinematic, or attached to a body
   bool dynamic = false;
+  bool trigger = false;
   int layer = 0;
 };
 
@@ -77,6 +78,8 @@ struct Collider::Entry {
   // and the shape's centre then: a Transform unchanged since and the same centre give that pose.
   uint64_t poseReadAt = 0;
   Vector3 poseCenter;
+  // The World's transform count when a query last brought it in (0: not since the step).
+  uint64_t queryAt = 0;
   bool placed = false;
   bool inWorld = false;
 };
@@ -105,6 +108,8 @@ struct Rigidbody::Entry {
   bool written = false;
   // The World's transform count when the body's pose was last read (see Transform::changedAt).
   uint64_t poseReadAt = 0;
+  // The World's transform count when a query last brought it in (0: not since the step).
+  uint64_t queryAt = 0;
   // For interpolation: the poses before and after the last step.
   Vector3 prevPos, currPos;
   Quaternion prevRot, currRot;

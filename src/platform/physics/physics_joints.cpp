@@ -99,6 +99,25 @@ btScalar Rad(float degrees) {
 
 }  // namespace
 
+// Whether the solver has anything to do with a joint: one of its bodies is dynamic. A joint
+// between kinematic limbs (a ragdoll following the animation) keeps the frames it was built with
+// and waits outside the solver until the ragdoll takes over.
+bool PhysicsWorld::Impl::Moves(const Rigidbody::Entry* a, const Rigidbody::Entry* b) {
+  return a->info.dynamic || (b && b->info.dynamic);
+}
+
+void PhysicsWorld::Impl::Simulate(CharacterJoint::Entry* e, bool on) {
+  if (e->inWorld == on) return;
+  if (on) {
+    dynamics.addConstraint(e->constraint.get(), !e->raw->enableCollision);
+    e->constraint->getRigidBodyA().activate(true);
+    e->constraint->getRigidBodyB().activate(true);
+  } else {
+    dynamics.removeConstraint(e->constraint.get());
+  }
+  e->inWorld = on;
+}
+
 void PhysicsWorld::Impl::SyncJoints() {
   for (auto& up : joints) {
     CharacterJoint::Entry* e = up.get();
@@ -116,7 +135,10 @@ void PhysicsWorld::Impl::SyncJoints() {
     // A joint whose connected body went away lets go rather than pin the limb to the world.
     if (e->connected && !connected) ready = false;
     JointKey key = KeyOf(*j);
-    if (e->constraint && ready && e->a == a && e->b == b && key == e->key) continue;
+    if (e->constraint && ready && e->a == a && e->b == b && key == e->key) {
+      Simulate(e, Moves(a, b));
+      continue;
+    }
     if (e->constraint) TearDown(e);
     if (!ready) continue;
 
@@ -140,11 +162,8 @@ void PhysicsWorld::Impl::SyncJoints() {
     // The constraint reads the twist the other way round from the turn about the axis.
     c->setAngularLowerLimit(btVector3(Rad(-hi), Rad(-s1), Rad(-s2)));
     c->setAngularUpperLimit(btVector3(Rad(-lo), Rad(s1), Rad(s2)));
-    dynamics.addConstraint(c.get(), !j->enableCollision);
-    a->body->activate(true);
-    if (b) b->body->activate(true);
     e->constraint = std::move(c);
-    e->inWorld = true;
+    Simulate(e, Moves(a, b));
     e->a = a;
     e->b = b;
     e->connected = connected;

@@ -251,7 +251,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
   float len = std::min(maxDistance, kFarthest);
-  impl_->PrepareQueries();
+  impl_->PrepareQueries(layerMask);
   auto hits = impl_->Ray(origin, origin + d * len, layerMask, triggers, nullptr, false);
   if (hits.empty()) return false;
   hit = hits.front();
@@ -264,7 +264,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
   Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0 || !(maxDistance > 0)) return {};
   float len = std::min(maxDistance, kFarthest);
-  impl_->PrepareQueries();
+  impl_->PrepareQueries(layerMask);
   return impl_->Ray(origin, origin + d * len, layerMask, triggers, nullptr, true);
 }
 
@@ -282,7 +282,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
   cb.layerMask = layerMask;
   cb.triggers = triggers;
   btTransform a(btQuaternion::getIdentity(), cb.from), b(btQuaternion::getIdentity(), cb.to);
-  impl_->PrepareQueries();
+  impl_->PrepareQueries(layerMask);
   impl_->dynamics.convexSweepTest(&sphere, a, b, cb);
   if (!cb.found) return false;
   hit = cb.hit;
@@ -304,7 +304,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExte
   cb.probe = &probe;
   cb.layerMask = layerMask;
   cb.triggers = triggers;
-  impl_->PrepareQueries();
+  impl_->PrepareQueries(layerMask);
   impl_->dynamics.contactTest(&probe, cb);
   std::vector<Collider*> out;
   for (auto& [id, c] : cb.found) out.push_back(c);
@@ -322,7 +322,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   cb.probe = &probe;
   cb.layerMask = layerMask;
   cb.triggers = triggers;
-  impl_->PrepareQueries();
+  impl_->PrepareQueries(layerMask);
   impl_->dynamics.contactTest(&probe, cb);
   std::vector<Collider*> out;
   for (auto& [id, c] : cb.found) out.push_back(c);

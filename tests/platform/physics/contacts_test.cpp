@@ -237,3 +237,37 @@ TEST(PhysicsDeterminism, SameInputsGiveSamePoses) {
 
 }  // namespace
 }  // namespace carcity::test
+
+namespace carcity::test {
+namespace {
+
+// A kinematic body (a ragdoll limb following the animation) touches nothing that cannot move:
+// no contacts with the ground or another kinematic body, while triggers and dynamic bodies still
+// meet it. Let go (dynamic), it lands on the ground like any body.
+TEST_F(PhysicsTest, KinematicBodiesMeetTriggersAndDynamicBodiesOnly) {
+  Ground();
+  GameObject* limb = Box("limb", {0, 0.4f, 0}, {1, 1, 1}, 1);  // sunk 10 cm into the ground
+  limb->GetComponent<Rigidbody>()->isKinematic = true;
+  auto* log = limb->AddComponent<ContactLog>();
+  GameObject* other = Box("other", {0.8f, 0.5f, 0}, {1, 1, 1}, 1);  // overlapping the limb
+  other->GetComponent<Rigidbody>()->isKinematic = true;
+  auto* otherLog = other->AddComponent<ContactLog>();
+  GameObject* zone = Box("zone", {0, 1, 0}, {3, 3, 3});
+  zone->GetComponent<Collider>()->isTrigger = true;
+  Ball("ball", {0, 3, 0}, 0.25f, 1);
+  Seconds(1.5f);  // the ball drops onto the limb
+  EXPECT_EQ(log->Count("CollisionEnter:ground"), 0);
+  EXPECT_EQ(log->Count("CollisionEnter:other"), 0);
+  EXPECT_EQ(otherLog->Count("CollisionEnter:limb"), 0);
+  EXPECT_EQ(log->Count("TriggerEnter:zone"), 1);
+  EXPECT_EQ(log->Count("CollisionEnter:ball"), 1);
+  limb->transform()->SetPosition({-3, 2, 0});  // clear of the other body
+  Steps(1);
+  limb->GetComponent<Rigidbody>()->isKinematic = false;
+  Seconds(2);
+  EXPECT_EQ(log->Count("CollisionEnter:ground"), 1);
+  EXPECT_NEAR(limb->transform()->position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace carcity::test

@@ -329,3 +329,42 @@ TEST_F(PhysicsTest, AttachedBodyFollowsHierarchyAndComponentChanges) {
 
 }  // namespace
 }  // namespace carcity::test
+
+namespace carcity::test {
+namespace {
+
+// A query brings in only what lies on its layers; a body left out while it moved is in its new
+// place for the next query that looks at its layer, also when only its layer changed between.
+TEST_F(PhysicsTest, QueriesOnOtherLayersLeaveMovedBodiesForTheirOwn) {
+  constexpr int kLimbs = 15;
+  const int limbsOnly = 1 << kLimbs, allButLimbs = ~limbsOnly;
+  Box("wall", {0, 0, 20}, {40, 40, 1});
+  GameObject* limb = Box("limb", {0, 0, 5}, {1, 1, 1}, 1);
+  limb->layer = kLimbs;
+  limb->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* stone = Box("stone", {2, 0, 5}, {1, 1, 1});
+  stone->layer = kLimbs;
+  Steps(1);
+  RaycastHit hit;
+  auto distance = [&](Vector3 from, int mask) {
+    return Physics::Raycast(world, from, {0, 0, 1}, hit, 100, mask) ? hit.distance : -1.f;
+  };
+  EXPECT_NEAR(distance({0, 0, 0}, limbsOnly), 4.5f, 1e-3f);
+  EXPECT_NEAR(distance({2, 0, 0}, limbsOnly), 4.5f, 1e-3f);
+  EXPECT_NEAR(distance({0, 0, 0}, allButLimbs), 19.5f, 1e-3f);  // through the limb
+  limb->transform()->SetPosition({0, 0, 8});
+  stone->transform()->SetPosition({2, 0, 9});
+  EXPECT_NEAR(distance({0, 0, 0}, allButLimbs), 19.5f, 1e-3f);  // neither looked at
+  EXPECT_NEAR(distance({0, 0, 0}, limbsOnly), 7.5f, 1e-3f);
+  EXPECT_NEAR(distance({2, 0, 0}, limbsOnly), 8.5f, 1e-3f);
+  // Moved while on the limbs' layer, then put on the wall's with nothing moved since the last
+  // query on that layer: a query there sees it where it is now.
+  limb->transform()->SetPosition({0, 0, 12});
+  EXPECT_NEAR(distance({0, 0, 0}, allButLimbs), 19.5f, 1e-3f);
+  limb->layer = 0;
+  EXPECT_NEAR(distance({0, 0, 0}, allButLimbs), 11.5f, 1e-3f);
+  EXPECT_NEAR(distance({0, 0, 0}, limbsOnly), -1.f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace carcity::test
