@@ -112,7 +112,11 @@ void BuildCarShop(World& w, const CityPlaces& places, GameObject* canvas) {
 }  // namespace
 
 void CityZonePanel::Update() {
-  GameObject* local = world().FindWithTag(tags::PlayerLocal);
+  GameObject* local = local_.get();
+  if (!local || !local->activeInHierarchy() || local->tag != tags::PlayerLocal) {
+    local = world().FindWithTag(tags::PlayerLocal);
+    local_ = local;
+  }
   bool now = local && local->activeInHierarchy() && Contains(zone, local->transform()->position());
   if (now == inside) return;
   inside = now;

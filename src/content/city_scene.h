@@ -26,6 +26,9 @@ class CityZonePanel : public Component {
   std::string onEnter, onExit;
   bool inside = false;
   void Update() override;
+
+ private:
+  Ref<GameObject> local_;  // the local character, looked up again only when it is gone or hidden
 };
 
 // Leaves the room when the city goes (the exit button loads the menu, build index 1).
