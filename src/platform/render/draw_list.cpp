@@ -195,13 +195,16 @@ SurfaceLight ShadeSurface(const std::vector<LightData>& lights, const Environmen
   float comp[3];
   for (int c = 0; c < 3; ++c) comp[c] = 1 + f0[c] * (1 / std::max(ab.x + ab.y, 1e-3f) - 1);
   Color diffuse{0, 0, 0, 1}, specular{0, 0, 0, 0};
-  for (const auto& l : lights) {
+  const size_t highlights = RoughDielectric(rough, metal, coat) ? 1 : lights.size();
+  for (size_t li = 0; li < lights.size(); ++li) {
+    const LightData& l = lights[li];
     Vector3 toLight;
     Color arriving = LightArriving(l, in.position, &toLight);
     float ndl = Vector3::Dot(n, toLight);
     if (ndl <= 0) continue;
     arriving = arriving * ndl;
     diffuse = diffuse + arriving;
+    if (li >= highlights) continue;
     for (int c = 0; c < 3; ++c) {
       float s =
           GgxSpecular(n, v, toLight, std::max(rough, kMinLightRoughness), f0[c]) * comp[c] * under;

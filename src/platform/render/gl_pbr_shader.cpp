@@ -2,7 +2,7 @@
 
 namespace carcity::gl {
 
-// Mirrors pbr_shading.cpp line for line; keep the two together.
+// Mirrors pbr_shading.cpp line for line (LinearToSrgb by a close fit); keep the two together.
 const char* PbrFunctions() {
   return R"(
 uniform vec3 uEnvZenith;
@@ -25,9 +25,13 @@ vec3 SrgbToLinear(vec3 c) {
   vec3 lin = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
   return mix(lin, hdr, step(vec3(1.0), hdr));
 }
+// Three square roots in place of the power (every pixel of the screen pays for this): within
+// 0.4 of a 255th of the exact curve, so an 8-bit value is at most one step off.
 vec3 LinearToSrgb(vec3 c) {
   c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
+  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 vec3 ToneCurve(vec3 x) {
   const float knee = 0.6;

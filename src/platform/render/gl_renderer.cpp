@@ -593,6 +593,9 @@ void GlRenderer::DrawMesh(const FrameData& frame, const carcity::DrawItem& item,
     if (coat > 0) features |= gl::kLitCoat;
     if (hasDecal) features |= gl::kLitDecal;
     if (programs_->camera.shadowLight >= 0) features |= gl::kLitShadow;
+    float rough = std::max(1.f - Mathf::Clamp01(mat.GetFloat("_Glossiness")), 0.04f);
+    if (RoughDielectric(rough, Mathf::Clamp01(mat.GetFloat("_Metallic")), coat))
+      features |= gl::kLitRough;
   }
   const LitProgram* program = UseLit(features);
   if (!program) return;

@@ -66,6 +66,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+#ifdef ROUGH
+// A rough dielectric's environment light changes slowly over its surface: worked out here, as
+// the headless renderer does, and interpolated.
+uniform vec3 uCameraPos;
+uniform float uGloss;
+out vec3 vEnvDiffuse;   // irradiance x what the reflection leaves over
+out vec3 vEnvSpecular;  // the reflected environment x its reflectance
+out vec2 vKeepComp;     // what the reflection leaves over; the highlight's energy compensation
+#endif
 void main() {
   vec4 r0, r1, r2;
   SkinRows(r0, r1, r2);
@@ -74,6 +83,21 @@ void main() {
   vNormal = uNormalMatrix * SkinVector(r0, r1, r2, aNormal);
   vUv = aUv;
   vColor = aColor;
+#ifdef ROUGH
+  {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - world.xyz);
+    float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
+    float ndv = max(dot(n, v), 1e-4);
+    vec2 ab = EnvBrdf(ndv, rough);
+    float comp = 1.0 + 0.04 * (1.0 / max(ab.x + ab.y, 1e-3) - 1.0);
+    float specE = (0.04 * ab.x + ab.y) * comp;
+    vec3 r = n * (2.0 * dot(n, v)) - v;
+    vKeepComp = vec2(1.0 - specE, comp);
+    vEnvDiffuse = EnvDiffuse(n) * (1.0 - specE);
+    vEnvSpecular = EnvRadiance(r, rough) * specE;
+  }
+#endif
 #ifdef SHADOW
   // Looked up a little off the surface, so a face does not shadow itself between texels.
   vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
@@ -117,6 +141,31 @@ uniform float uOpaque;        // 1: alpha is written as 1
 uniform float uCoat;          // clear coat over the paint, 0..1
 uniform float uEncode;        // 1: tone curve and sRGB here (8-bit targets)
 out vec4 fragColor;
+#ifdef ROUGH
+in vec3 vEnvDiffuse;
+in vec3 vEnvSpecular;
+in vec2 vKeepComp;
+#endif
+
+// Light `i` arriving at this pixel (colour x intensity x falloff) and the way to it.
+vec3 LightArriving(int i, out vec3 l) {
+  vec3 arriving = uLightColor[i].rgb;
+  if (uLightPos[i].w < 0.5) {
+    l = -uLightDir[i].xyz;
+    return arriving;
+  }
+  vec3 d = uLightPos[i].xyz - vWorld;
+  float dist = length(d);
+  l = dist > 1e-6 ? d / dist : vec3(0.0, 1.0, 0.0);
+  float f = clamp(1.0 - (dist / uLightDir[i].w) * (dist / uLightDir[i].w), 0.0, 1.0);
+  float atten = f * f;
+  if (uLightPos[i].w > 1.5) {
+    float cd = dot(-l, uLightDir[i].xyz);
+    atten *= smoothstep(0.0, 1.0, (cd - uLightSpot[i].x) /
+                                      max(uLightSpot[i].y - uLightSpot[i].x, 1e-4));
+  }
+  return arriving * atten;
+}
 
 #ifdef SHADOW
 float Shadow() {
@@ -124,6 +173,10 @@ float Shadow() {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.xy *= uShadowExtent;
   float bias = 0.0005;
+#ifdef ROUGH
+  // One filtered tap (a 2 x 2 comparison): the soft contact shadow under the car does the rest.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
   // Four filtered taps half a texel apart: each is itself a 2 x 2 comparison, so the edge is a
   // soft 3 x 3 texel blend for less than half the lookups.
   float s = 0.0;
@@ -151,7 +204,40 @@ void main() {
 #endif
   vec3 color = SrgbToLinear(base.rgb);
 #endif
-#ifdef LIT
+#if defined(LIT) && defined(ROUGH)
+  {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos - vWorld);
+    float rough = max(1.0 - clamp(uGloss, 0.0, 1.0), 0.04);
+    vec3 diffuse = vec3(0.0);
+    vec3 specular = vec3(0.0);
+#ifdef SHADOW
+    float shadow = Shadow();
+#endif
+    // The first light gives the one highlight (RoughDielectric in pbr_shading.h).
+    if (uLightCount > 0) {
+      vec3 l;
+      vec3 arriving = LightArriving(0, l);
+      float ndl = dot(n, l);
+#ifdef SHADOW
+      if (uShadowLight == 0) arriving *= shadow;
+#endif
+      arriving *= max(ndl, 0.0);
+      diffuse += arriving;
+      specular += arriving * Ggx(n, v, l, max(rough, 0.18), vec3(0.04)) * vKeepComp.y;
+    }
+    for (int i = 1; i < uLightCount; ++i) {
+      vec3 l;
+      vec3 arriving = LightArriving(i, l);
+#ifdef SHADOW
+      if (i == uShadowLight) arriving *= shadow;
+#endif
+      diffuse += arriving * max(dot(n, l), 0.0);
+    }
+    color = color * (diffuse * vKeepComp.x + vEnvDiffuse) + specular + vEnvSpecular + uEmission;
+  }
+#elif defined(LIT)
   vec3 albedo = color;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -177,22 +263,7 @@ void main() {
 #endif
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l;
-    vec3 arriving = uLightColor[i].rgb;
-    if (uLightPos[i].w < 0.5) {
-      l = -uLightDir[i].xyz;
-    } else {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      l = dist > 1e-6 ? d / dist : vec3(0.0, 1.0, 0.0);
-      float f = clamp(1.0 - (dist / uLightDir[i].w) * (dist / uLightDir[i].w), 0.0, 1.0);
-      float atten = f * f;
-      if (uLightPos[i].w > 1.5) {
-        float cd = dot(-l, uLightDir[i].xyz);
-        atten *= smoothstep(0.0, 1.0, (cd - uLightSpot[i].x) /
-                                          max(uLightSpot[i].y - uLightSpot[i].x, 1e-4));
-      }
-      arriving *= atten;
-    }
+    vec3 arriving = LightArriving(i, l);
     float ndl = dot(n, l);
     if (ndl <= 0.0) continue;
 #ifdef SHADOW
@@ -428,6 +499,7 @@ std::string Defines(unsigned features) {
   if (features & kLitDecal) d += "#define DECAL 1\n";
   if (features & kLitShadow) d += "#define SHADOW 1\n";
   if (features & kLitPlain) d += "#define PLAIN 1\n";
+  if (features & kLitRough) d += "#define ROUGH 1\n";
   return d;
 }
 }  // namespace
@@ -436,7 +508,7 @@ std::string VertexSource(ShaderKind kind, bool es, unsigned features) {
   std::string s = Header(es) + Defines(features);
   switch (kind) {
     case ShaderKind::kLit:
-      return s + Bones() + kLitVertex;
+      return s + Bones() + (features & kLitRough ? PbrFunctions() : "") + kLitVertex;
     case ShaderKind::kDepth:
       return s + Bones() + kDepthVertex;
     case ShaderKind::kUi:

@@ -27,7 +27,9 @@ enum LitFeature : unsigned {
   kLitDecal = 4,   // the decal layer over the main texture
   kLitShadow = 8,  // the directional shadow map
   kLitPlain = 16,  // no texture and no vertex colours: the colour is decoded once, not per pixel
-  kLitFeatureSets = 32,
+  kLitRough = 32,  // a rough dielectric (RoughDielectric): environment light per vertex, one
+                   // highlight, one shadow tap
+  kLitFeatureSets = 64,
 };
 
 // The vertex and fragment sources for `kind`; `es` selects the GLSL ES 3.00 header, `features`

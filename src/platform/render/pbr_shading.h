@@ -13,6 +13,15 @@ namespace carcity {
 // The clear coat's roughness: soft enough that a lamp shows as a highlight, not a spark.
 inline constexpr float kClearCoatRoughness = 0.14f;
 
+// Rough surfaces that are neither metal nor coated (the room, tyres, matt plastic) take a lamp's
+// highlight from the first light only (the key light: the brightest sun, else the nearest lamp);
+// the others light them diffusely. Their broad highlights barely show, and the room is most of
+// the picture.
+inline constexpr float kRoughSurface = 0.35f;
+inline bool RoughDielectric(float roughness, float metallic, float clearCoat) {
+  return roughness >= kRoughSurface && metallic <= 0.f && clearCoat <= 0.f;
+}
+
 // A rectangular light panel seen from the centre of the scene, as a soft lobe round `direction`.
 struct SoftBox {
   Vector3 direction{0, 1, 0};

@@ -105,6 +105,7 @@ TEST_F(RenderGl, EveryKindOfMaterialMatchesTheHeadlessRenderer) {
     std::string shader = "Standard";
     float gloss = 0.3f, metal = 0, coat = 0;
     bool texture = false, vertexColours = false, decal = false, shadows = false, studio = true;
+    bool lamp = false;  // a second light, whose highlight only glossy surfaces show
   };
   const Case cases[] = {
       {.name = "plain paint"},
@@ -117,6 +118,8 @@ TEST_F(RenderGl, EveryKindOfMaterialMatchesTheHeadlessRenderer) {
       {.name = "decal layer", .decal = true},
       {.name = "shadow map on", .shadows = true},
       {.name = "unlit", .shader = "Unlit"},
+      {.name = "rough, two lights", .lamp = true},
+      {.name = "glossy, two lights", .gloss = 0.7f, .studio = false, .lamp = true},
   };
   auto grey = std::make_shared<Texture2D>(2, 2, Color32{200, 200, 200, 255});
   auto green = std::make_shared<Texture2D>(1, 1, Color32{40, 220, 60, 255});
@@ -126,9 +129,13 @@ TEST_F(RenderGl, EveryKindOfMaterialMatchesTheHeadlessRenderer) {
   HeadlessRenderer cpu(*log_, *font_, kW, kH);
   // The headless renderer lights the corners: a sun from the side keeps the highlight, which a
   // pixel sees sharper than the corners do, off the face.
-  scene.frame.lights = {render_test::Sun({0.8f, -0.5f, 0.6f})};
+  const LightData sun = render_test::Sun({0.8f, -0.5f, 0.6f});
+  LightData lamp = render_test::Sun({-0.6f, -0.4f, 0.7f});
+  lamp.intensity = 0.8f;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    scene.frame.lights = {sun};
+    if (k.lamp) scene.frame.lights.push_back(lamp);
     Material m(k.shader);
     m.SetColor("_Color", {0.9f, 0.3f, 0.1f, 1});
     m.SetFloat("_Glossiness", k.gloss);

@@ -42,6 +42,49 @@ TEST(RenderShading, WhiteFurnaceComesOutWhite) {
     }
 }
 
+// A second light's highlight shows on glossy, metal and coated surfaces; a rough dielectric
+// takes it from the first light only, yet is lit by both.
+TEST(RenderShading, RoughDielectricsTakeOneHighlight) {
+  struct Case {
+    const char* what;
+    float gloss, metal, coat;
+    bool secondHighlight;
+  };
+  const Case cases[] = {
+      {"rough paint", 0.3f, 0.f, 0.f, false},     {"just rough enough", 0.65f, 0.f, 0.f, false},
+      {"semi-gloss paint", 0.8f, 0.f, 0.f, true}, {"rough metal", 0.3f, 1.f, 0.f, true},
+      {"rough, lacquered", 0.3f, 0.f, 1.f, true},
+  };
+  auto sun = [](Vector3 toward) {
+    LightData l;
+    l.type = LightType::Directional;
+    l.direction = -toward.normalized();
+    l.intensity = 1;
+    return l;
+  };
+  // The first light from the side, the second mirrored straight into the camera.
+  const LightData first = sun({1, 0.3f, 0}), second = sun({-1, 1, 0});
+  SurfaceInput in;
+  in.position = {0, 0, 0};
+  in.normal = {0, 1, 0};
+  in.cameraPos = {5, 5, 0};
+  in.albedo = {0.5f, 0.5f, 0.5f, 1};
+  const Environment dark = Environment::Uniform(Color::black());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in.glossiness = c.gloss;
+    in.metallic = c.metal;
+    in.clearCoat = c.coat;
+    SurfaceLight one = ShadeSurface({first}, dark, in),
+                 both = ShadeSurface({first, second}, dark, in);
+    EXPECT_GT(both.diffuse.r + 0.01f, one.diffuse.r + (c.metal > 0 ? 0.f : 0.1f));
+    if (c.secondHighlight)
+      EXPECT_GT(both.specular.r, one.specular.r + 0.01f);
+    else
+      EXPECT_FLOAT_EQ(both.specular.r, one.specular.r);
+  }
+}
+
 TEST(RenderShading, UniformEnvironmentLooksTheSameFromEverywhere) {
   const Color c{0.3f, 0.5f, 0.7f, 1};
   Environment e = Environment::Uniform(c);
