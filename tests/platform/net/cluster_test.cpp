@@ -20,7 +20,27 @@ bool Lists(const Client& c, const std::string& name, int players) {
   return e && e->player_count == players;
 }
 
-class ClusterTest : public ClusterFixture {};
+class ClusterTest : public ClusterFixture {
+ protected:
+  // A carcity-server process in the cluster (so that it can be killed without a goodbye), whose
+  // weight draws the next new room to it; killed at the end of the test if still running.
+  void SpawnServerProcess(uint16_t port) {
+    std::string binary = std::string(CARCITY_BINARY_DIR) + "/src/app/carcity-server";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
+    process_ = Spawn({binary, "--bind", "127.0.0.1", "--port", std::to_string(port), "--io-threads",
+                      "0", "--directory", redis_.url(), "--public-address", "127.0.0.1", "--weight",
+                      "1000", "--directory-ttl-ms", std::to_string(kTtlMs)},
+                     redis_.dir() + "/server.log");
+    ASSERT_GT(process_, 0);
+    ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
+  }
+  void TearDown() override {
+    Reap(process_, SIGKILL);
+    ClusterFixture::TearDown();
+  }
+
+  pid_t process_ = -1;
+};
 
 TEST_F(ClusterTest, EveryLobbyListsTheWholeClustersRoomsWithLivePlayerCounts) {
   TestClient& watcher = InLobby("watcher", 2);
@@ -306,19 +326,9 @@ TEST_F(ClusterTest, AClientOfTheOldProtocolIsToldWhereTheRoomIsInsteadOfARedirec
 
 // A carcity-server process, so that it can be killed without a goodbye.
 TEST_F(ClusterTest, AKilledServerVanishesWithinTheTimeToLiveAndItsPlayersAreDisconnected) {
-  std::string binary = std::string(CARCITY_BINARY_DIR) + "/src/app/carcity-server";
-  ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
   uint16_t port = FreePort(SOCK_DGRAM);
-  pid_t pid = Spawn({binary, "--bind", "127.0.0.1", "--port", std::to_string(port), "--io-threads",
-                     "0", "--directory", redis_.url(), "--public-address", "127.0.0.1", "--weight",
-                     "1000", "--directory-ttl-ms", std::to_string(kTtlMs)},
-                    redis_.dir() + "/server.log");
-  ASSERT_GT(pid, 0);
-  struct Reaper {
-    pid_t& pid;
-    ~Reaper() { Reap(pid, SIGKILL); }
-  } reaper{pid};
-  ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
+  ASSERT_NO_FATAL_FAILURE(SpawnServerProcess(port));
+  pid_t& pid = process_;
 
   TestClient& watcher = InLobby("watcher", 1);
   TestClient& a = InRoom("a", "9", 0);              // its weight sends the room to the process
@@ -342,19 +352,9 @@ TEST_F(ClusterTest, AKilledServerVanishesWithinTheTimeToLiveAndItsPlayersAreDisc
 // Two players whose room lived on a server that was killed get back into one room of that name
 // through the servers they first came to, instead of trying only the dead one until they give up.
 TEST_F(ClusterTest, PlayersOfAKilledServerGetBackIntoTheirRoomThroughAnotherServer) {
-  std::string binary = std::string(CARCITY_BINARY_DIR) + "/src/app/carcity-server";
-  ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
   uint16_t port = FreePort(SOCK_DGRAM);
-  pid_t pid = Spawn({binary, "--bind", "127.0.0.1", "--port", std::to_string(port), "--io-threads",
-                     "0", "--directory", redis_.url(), "--public-address", "127.0.0.1", "--weight",
-                     "1000", "--directory-ttl-ms", std::to_string(kTtlMs)},
-                    redis_.dir() + "/server.log");
-  ASSERT_GT(pid, 0);
-  struct Reaper {
-    pid_t& pid;
-    ~Reaper() { Reap(pid, SIGKILL); }
-  } reaper{pid};
-  ASSERT_TRUE(Pump([&] { return Servers().size() == 4; }));
+  ASSERT_NO_FATAL_FAILURE(SpawnServerProcess(port));
+  pid_t& pid = process_;
 
   std::vector<TestClient*> players;
   for (std::size_t server : {0u, 1u}) {
